@@ -1,0 +1,26 @@
+#pragma once
+// Every failure of the program is an exception that carries a message (UTF-8).
+// Each kind is a class of its own; kind() is the name the start-up error box shows.
+
+#include <stdexcept>
+#include <string>
+
+namespace base {
+
+class Failure : public std::runtime_error {
+ public:
+  explicit Failure(const std::string& message) : std::runtime_error(message) {}
+  // The kind's name, shown by the start-up error box ("Exception <kind> in module ...").
+  virtual const char* kind() const noexcept { return "Failure"; }
+  const char* message() const noexcept { return what(); }
+};
+
+// Declares a failure kind: a class derived from Parent whose kind() is its own name.
+#define BASE_FAILURE_KIND(Name, Parent)                                  \
+  class Name : public Parent {                                           \
+   public:                                                               \
+    using Parent::Parent;                                                \
+    const char* kind() const noexcept override { return #Name; }         \
+  }
+
+}  // namespace base

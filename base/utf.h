@@ -1,0 +1,26 @@
+#pragma once
+// Text is UTF-8 in portable code and UTF-16 at the Win32 boundary.
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// Invalid sequences become U+FFFD; conversion never fails.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// Appends the UTF-8 form of one code point (U+FFFD for surrogates or values past U+10FFFF).
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes the next code point starting at pos and advances pos; invalid bytes yield U+FFFD.
+char32_t nextCodePoint(std::string_view utf8, size_t& pos);
+
+// Simple case folding (Latin, Greek, Cyrillic and the rest of the BMP's one-to-one pairs
+// that matter for identifiers); characters without a case are returned unchanged.
+char32_t foldCase(char32_t c);
+
+// Compares two UTF-8 texts for equality without regard to case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace base

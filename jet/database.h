@@ -1,0 +1,72 @@
+#pragma once
+// Read-only access to an Access (.mdb, Jet 3 and Jet 4) database file.
+//
+// A table is read as a stream of rows: memory stays flat whatever the table's size.
+// Every failure is a jet::Error (see jet/error.h) whose message names what it is about.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/value.h"
+
+namespace jet {
+
+struct Column {
+  std::string name;       // UTF-8
+  DataType type = DataType::Long;
+  uint8_t precision = 0;  // Numeric only
+  uint8_t scale = 0;      // Numeric only
+  uint16_t length = 0;    // declared length in bytes (Text: bytes in the file, Jet 4 = 2 per char)
+};
+
+// Moves over the rows of one scan. value(i) is the i-th of the columns the scan asked for,
+// valid until the next call of next().
+class RowCursor {
+ public:
+  virtual ~RowCursor() = default;
+  // Advances to the next row; false at the end.
+  virtual bool next() = 0;
+  virtual const Value& value(size_t i) const = 0;
+};
+
+class Table {
+ public:
+  virtual ~Table() = default;
+  virtual const std::string& name() const = 0;
+  // In column-number order.
+  virtual const std::vector<Column>& columns() const = 0;
+  // A scan that decodes only the given columns (indexes into columns()), in that order.
+  virtual std::unique_ptr<RowCursor> scan(const std::vector<size_t>& columnIndexes) const = 0;
+};
+
+// Anything that can hand out tables by name: the database, or a fake in tests.
+class TableSource {
+ public:
+  virtual ~TableSource() = default;
+  // Names are compared without regard to case. Throws jet::Error (UnknownTable) if absent.
+  virtual std::unique_ptr<Table> openTable(std::string_view name) const = 0;
+};
+
+struct OpenOptions {
+  // Code page of Jet 3 text, which the file does not reliably name. On Windows the program
+  // passes the system's ANSI code page.
+  uint32_t jet3CodePage = 1252;
+};
+
+enum class Version { Jet3, Jet4 };
+
+class Database : public TableSource {
+ public:
+  // Opens read-only, sharing read and write with other programs; a bare file name is
+  // resolved against the current working folder. Path is UTF-8.
+  static std::unique_ptr<Database> open(const std::string& path, const OpenOptions& options = {});
+
+  virtual Version version() const = 0;
+  // Local user tables (no system or linked ones), in catalogue order.
+  virtual std::vector<std::string> userTableNames() const = 0;
+};
+
+}  // namespace jet

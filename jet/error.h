@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/failure.h"
+
+namespace jet {
+
+enum class ErrorCode {
+  FileNotFound,       // no such file
+  CannotOpen,         // a folder, or unreadable
+  NotADatabase,       // not an Access file at all
+  UnsupportedFormat,  // Access 2007 or later (.accdb), or an unknown version
+  PasswordProtected,  // the database has a password; we are given none
+  Corrupt,            // damaged: the message says where ("page 37: row offset 0x1f40 outside page")
+  UnknownTable,
+  UnknownColumn,
+  Unsupported,        // a column type or feature we do not read
+};
+
+class Error : public base::Failure {
+ public:
+  Error(ErrorCode code, const std::string& message) : base::Failure(message), code_(code) {}
+  ErrorCode code() const noexcept { return code_; }
+  const char* kind() const noexcept override { return "EJetError"; }
+
+ private:
+  ErrorCode code_;
+};
+
+}  // namespace jet

@@ -1,0 +1,52 @@
+#pragma once
+// A small evaluator of read-only SELECT statements over one table.
+//
+// select-item [, select-item]* FROM table [WHERE condition] [;]
+// select-item: column | * | SUM|COUNT|AVG|MIN|MAX ( column ) | COUNT(*), each with [AS alias].
+// Anything that would write, join, nest or group fails with sql::Error: files are never modified.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "jet/database.h"
+#include "jet/value.h"
+
+namespace sql {
+
+struct ResultColumn {
+  std::string name;  // the alias, else the column's name, else e.g. "Expr1000"
+  jet::DataType type = jet::DataType::Long;
+  uint8_t precision = 0;
+  uint8_t scale = 0;
+};
+
+// Rows of a result; streams for plain selects, one row for aggregates.
+class ResultSet {
+ public:
+  virtual ~ResultSet() = default;
+  virtual const std::vector<ResultColumn>& columns() const = 0;
+  // Advances to the next row; false at the end. The first call moves to the first row.
+  virtual bool next() = 0;
+  virtual const jet::Value& value(size_t column) const = 0;
+};
+
+enum class ErrorCode { Syntax, WriteStatement, Unsupported, UnknownColumn, TypeMismatch, Overflow };
+
+class Error : public base::Failure {
+ public:
+  Error(ErrorCode code, const std::string& message) : base::Failure(message), code_(code) {}
+  ErrorCode code() const noexcept { return code_; }
+  const char* kind() const noexcept override { return "ESqlError"; }
+
+ private:
+  ErrorCode code_;
+};
+
+// Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source.
+std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement);
+
+}  // namespace sql
