@@ -9,10 +9,17 @@ namespace base {
 
 class Failure : public std::runtime_error {
  public:
-  explicit Failure(const std::string& message) : std::runtime_error(message) {}
+  // Out of line on purpose: the constructor records the code address it was called from,
+  // which the start-up error box shows as the place of failure.
+  explicit Failure(const std::string& message);
   // The kind's name, shown by the start-up error box ("Exception <kind> in module ...").
   virtual const char* kind() const noexcept { return "Failure"; }
   const char* message() const noexcept { return what(); }
+  // The code address that raised the failure (within the caller of the constructor).
+  const void* origin() const noexcept { return origin_; }
+
+ private:
+  const void* origin_;
 };
 
 // Declares a failure kind: a class derived from Parent whose kind() is its own name.
