@@ -19,6 +19,15 @@
 // Values: integers (optionally negative), strings in single quotes (UTF-8, '' for a quote),
 // identifiers (True/False, enumeration names, component and method names), and lists of
 // strings in parentheses. '#' starts a comment line.
+//
+// Names are letters, digits and '_', not starting with a digit; property names may join
+// several with '.'. The keywords object and end, class names, True and False are matched
+// without regard to case. A string ends on the line it starts on. Every component of the
+// layout, nested or not, is owned by the root; names must differ among them.
+//
+// A damaged layout fails the read with LayoutError; its message starts with the place:
+//   "Form1.Button1.Caption, line 5: expected a string, found an integer"
+// (object path, then the property when a setting is at fault, then the line).
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +61,9 @@ class LayoutReader {
   // root object's class. Creates the owned components in order through the ClassRegistry,
   // applies each setting as read, resolves references, then runs loaded(): root first,
   // then each component in creation order.
+  // Every component is marked loading() from its creation until just before its loaded().
+  // On failure the components already created stay owned by root (and die with it), and
+  // none is left marked loading.
   static void read(TComponent& root, std::string_view text);
 
   // During setProperty: resolve a component name after the whole layout was read.
@@ -64,8 +76,16 @@ class LayoutReader {
 
  private:
   explicit LayoutReader(TComponent& root) : root_(root) {}
+  // "Form1.Button1.Caption, line 5: " for the setting being applied, if any.
+  std::string place(int line) const;
+  void resolveReferences();
+  void runLoaded();
+  void endLoading();
+
   TComponent& root_;
   std::vector<std::string> path_;
+  std::string property_;            // the setting being applied, for messages
+  std::vector<TComponent*> created_;  // in creation order, the root not included
   struct Fixup {
     std::string name;
     int sourceLine;
