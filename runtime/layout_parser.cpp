@@ -113,6 +113,8 @@ LayoutValue LayoutParser::readValue() {
       value.text = token.text;
       return value;
     case LayoutToken::Kind::Identifier:
+      // A value left out before the next line's keyword reads better as missing.
+      if (token.isKeyword("end") || token.isKeyword("object")) break;
       value.kind = LayoutValue::Kind::Identifier;
       value.text = token.text;
       return value;
