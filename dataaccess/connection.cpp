@@ -1,0 +1,108 @@
+#include "dataaccess/connection.h"
+
+#include <algorithm>
+
+#include "dataaccess/command.h"
+#include "dataaccess/error.h"
+#include "dataaccess/error_codes.h"
+#include "dataaccess/recordset.h"
+
+namespace dataaccess {
+
+namespace {
+
+// Keys that hold a password: never kept unless "Persist Security Info" is true.
+constexpr const char* kPasswordKeys[] = {"Password", "Pwd", "Jet OLEDB:Database Password"};
+
+ConnectionFactory& installedFactory() {
+  static ConnectionFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+Connection::Connection(std::shared_ptr<const ProviderRegistry> providers)
+    : providers_(std::move(providers)) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::failIfOpen(const char* what) const {
+  if (session_) {
+    throw Error(std::string("Operation is not allowed when the object is open (") + what + ")",
+                codes::kObjectOpen);
+  }
+}
+
+void Connection::setConnectionString(std::string text) {
+  failIfOpen("setting the connection string");
+  connectionString_ = std::move(text);
+}
+
+void Connection::setMode(ConnectMode mode) {
+  failIfOpen("setting the access mode");
+  mode_ = mode;
+}
+
+void Connection::setProvider(std::string name) {
+  failIfOpen("setting the provider");
+  provider_ = std::move(name);
+}
+
+void Connection::open(std::string_view connectionString, std::string_view user,
+                      std::string_view password, ConnectOption /*always synchronous*/) {
+  failIfOpen("opening");
+  OpenRequest request;
+  request.connectionString =
+      ConnectionString::parse(connectionString.empty() ? connectionString_ : connectionString);
+  request.user = std::string(user);
+  request.password = std::string(password);
+  request.mode = mode_;
+
+  std::string providerName = request.connectionString.find("Provider").value_or(provider_);
+  if (providerName.empty()) {
+    throw Error("The connection string names no provider", codes::kProviderNotFound);
+  }
+  const std::shared_ptr<Provider> provider = providers_ ? providers_->find(providerName) : nullptr;
+  if (!provider) {
+    throw Error("Provider cannot be found. It may not be properly installed: '" + providerName + "'",
+                codes::kProviderNotFound);
+  }
+  session_ = translateFailures([&] { return provider->open(request); });
+  if (!session_) throw Error("The provider '" + providerName + "' opened no session", codes::kUnspecified);
+
+  ConnectionString kept = request.connectionString;
+  if (!isTrueSetting(kept.find("Persist Security Info"))) {
+    for (const char* key : kPasswordKeys) kept.remove(key);
+  }
+  kept.set("Provider", providerName);
+  connectionString_ = kept.toString();
+  provider_ = std::move(providerName);
+}
+
+void Connection::close() {
+  // Record sets read from the session and go first; commands stay, no longer bound.
+  while (!openRecordsets_.empty()) openRecordsets_.back()->close();
+  while (!boundCommands_.empty()) boundCommands_.back()->setActiveConnection(nullptr);
+  session_.reset();
+}
+
+Session& Connection::session() {
+  if (!session_) throw Error("Operation is not allowed when the object is closed", codes::kObjectClosed);
+  return *session_;
+}
+
+void setConnectionFactory(ConnectionFactory factory) { installedFactory() = std::move(factory); }
+
+std::unique_ptr<Connection> createConnection() {
+  std::unique_ptr<Connection> connection;
+  try {
+    const ConnectionFactory& factory = installedFactory();
+    connection = factory ? factory() : std::make_unique<Connection>(ProviderRegistry::standard());
+  } catch (...) {
+    throw CreationError();
+  }
+  if (!connection) throw CreationError();
+  return connection;
+}
+
+}  // namespace dataaccess

@@ -1,0 +1,73 @@
+#pragma once
+// The connection object: one open session with a data source.
+//
+// Use: set the connection string, access mode and provider; open(); state(); close().
+// Closing (or destroying) the connection closes the record sets opened through it and
+// unbinds the commands bound to it, so nothing outlives the session it reads from.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataaccess/provider.h"
+#include "dataaccess/types.h"
+
+namespace dataaccess {
+
+class Command;
+class Recordset;
+
+class Connection {
+ public:
+  explicit Connection(std::shared_ptr<const ProviderRegistry> providers);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // While open, the string as kept after opening: without the password unless
+  // "Persist Security Info" is true.
+  const std::string& connectionString() const { return connectionString_; }
+  void setConnectionString(std::string text);
+  ConnectMode mode() const { return mode_; }
+  void setMode(ConnectMode mode);
+  // Used when the connection string names no provider.
+  const std::string& provider() const { return provider_; }
+  void setProvider(std::string name);
+  int connectionTimeoutSeconds() const { return connectionTimeoutSeconds_; }
+  void setConnectionTimeoutSeconds(int seconds) { connectionTimeoutSeconds_ = seconds; }
+
+  // An empty connectionString means the one set before. Never prompts for a sign-in.
+  // Fails with dataaccess::Error; the connection then stays closed.
+  void open(std::string_view connectionString, std::string_view user, std::string_view password,
+            ConnectOption options);
+  ObjectState state() const { return session_ ? ObjectState::Open : ObjectState::Closed; }
+  void close();
+
+  // For commands and record sets: the open session. Error (object closed) when closed.
+  Session& session();
+
+ private:
+  friend class Command;
+  friend class Recordset;
+  void failIfOpen(const char* what) const;
+
+  std::shared_ptr<const ProviderRegistry> providers_;
+  std::string connectionString_;
+  std::string provider_;
+  ConnectMode mode_ = ConnectMode::Unknown;
+  int connectionTimeoutSeconds_ = 15;
+  std::unique_ptr<Session> session_;
+  std::vector<Command*> boundCommands_;
+  std::vector<Recordset*> openRecordsets_;
+};
+
+// Creating the connection object: the step that fails when the layer is not set up.
+// Throws CreationError. Tests install a factory of their own (an empty one restores the
+// standard factory, which builds connections over ProviderRegistry::standard()).
+using ConnectionFactory = std::function<std::unique_ptr<Connection>()>;
+void setConnectionFactory(ConnectionFactory factory);
+std::unique_ptr<Connection> createConnection();
+
+}  // namespace dataaccess

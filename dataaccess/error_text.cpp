@@ -1,0 +1,54 @@
+#include "dataaccess/error_text.h"
+
+#include <cstdio>
+
+#include "dataaccess/error_codes.h"
+
+namespace dataaccess {
+
+namespace {
+
+std::string builtInSystemMessage(uint32_t code) {
+  switch (code) {
+    case codes::kUnspecified: return "Unspecified error";
+    case codes::kOutOfMemory: return "Not enough memory resources are available to complete this operation";
+    case codes::kInvalidArgument: return "The parameter is incorrect";
+    case codes::kClassNotRegistered: return "Class not registered";
+    case codes::kFileNotFound: return "The system cannot find the file specified";
+    case codes::kAccessDenied: return "Access is denied";
+    default: return {};
+  }
+}
+
+SystemMessageLookup& installedLookup() {
+  static SystemMessageLookup lookup = builtInSystemMessage;
+  return lookup;
+}
+
+bool isTrimmed(unsigned char c) { return c == '.' || c == ' ' || c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+void setSystemMessageLookup(SystemMessageLookup lookup) {
+  installedLookup() = lookup ? std::move(lookup) : SystemMessageLookup(builtInSystemMessage);
+}
+
+std::string systemMessage(uint32_t code) { return installedLookup()(code); }
+
+std::string_view trimDescription(std::string_view description) {
+  while (!description.empty() && isTrimmed(static_cast<unsigned char>(description.back()))) {
+    description.remove_suffix(1);
+  }
+  return description;
+}
+
+std::string errorText(std::string_view description, uint32_t code) {
+  if (const auto trimmed = trimDescription(description); !trimmed.empty()) return std::string(trimmed);
+  const std::string fromSystem = systemMessage(code);
+  if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty()) return std::string(trimmed);
+  char text[32];
+  std::snprintf(text, sizeof text, "OLE error %.8x", static_cast<unsigned>(code));
+  return text;
+}
+
+}  // namespace dataaccess
