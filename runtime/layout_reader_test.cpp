@@ -274,6 +274,27 @@ TEST_F(LayoutReaderTest, DamagedLayoutFailsNamingPlacePropertyAndLine) {
   }
 }
 
+TEST_F(LayoutReaderTest, EveryTruncationFailsAndNoDamageCrashes) {
+  const std::string full(kLayout);
+  const size_t complete = full.rfind("end") + 3;
+  for (size_t cut = 0; cut < complete; ++cut) {
+    FakeForm form;
+    EXPECT_THROW(LayoutReader::read(form, full.substr(0, cut)), LayoutError) << "cut at " << cut;
+  }
+  // A damaged byte anywhere either still reads or fails as a damaged layout, never worse.
+  for (size_t at = 0; at < full.size(); ++at) {
+    for (const char replacement : {'\0', '\'', '(', ')', '=', '#', '\n', 'x', '\xE4'}) {
+      std::string damaged = full;
+      damaged[at] = replacement;
+      FakeForm form;
+      try {
+        LayoutReader::read(form, damaged);
+      } catch (const LayoutError&) {
+      }
+    }
+  }
+}
+
 // A failure other than a damaged layout keeps its own kind and message.
 class ExplodingComponent : public TComponent {
  public:
