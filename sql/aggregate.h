@@ -1,0 +1,38 @@
+#pragma once
+// Aggregate functions as a step per row and a finish at the end; each keeps one row of state.
+//
+// As in SQL: NULLs are skipped; SUM, AVG, MIN and MAX over no values give NULL, COUNT gives 0.
+// SUM of whole numbers is a 64-bit integer (BigInt), of Single or Double a Double, of Currency
+// a Currency and of Numeric an exact Decimal with the column's scale; overflow is an error.
+// AVG gives a Double (Currency for Currency). MIN and MAX keep the column's type. COUNT is Long.
+
+#include <cstdint>
+#include <memory>
+
+#include "jet/database.h"
+#include "jet/value.h"
+#include "sql/statement.h"
+
+namespace sql {
+
+class Aggregate {
+ public:
+  virtual ~Aggregate() = default;
+  // Takes one row's value of the column (for COUNT(*), any non-NULL value).
+  virtual void step(const jet::Value& value) = 0;
+  // The result over the values stepped so far.
+  virtual jet::Value finish() const = 0;
+};
+
+struct AggregateSetup {
+  std::unique_ptr<Aggregate> aggregate;
+  jet::DataType type = jet::DataType::Long;  // of the result
+  uint8_t precision = 0;
+  uint8_t scale = 0;
+};
+
+// column is null for COUNT(*). Fails with sql::Error(TypeMismatch) naming the column when the
+// function does not take its type (SUM of text, say).
+AggregateSetup makeAggregate(AggregateFunction function, const jet::Column* column);
+
+}  // namespace sql

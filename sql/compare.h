@@ -1,0 +1,26 @@
+#pragma once
+// How two values compare in WHERE and in MIN/MAX.
+//
+// Numbers of every kind compare by value: exactly among whole numbers, currency, decimals and
+// booleans (True is -1, as in Jet); through long double once a floating value or a date is
+// involved. Text compares without regard to case. Binary and GUID values compare bytewise.
+
+#include <optional>
+#include <string>
+
+#include "jet/value.h"
+
+namespace sql {
+
+// What a column or constant can be compared with: only members of the same family.
+enum class ValueFamily { Number, Text, Bytes, Guid, Incomparable };
+
+ValueFamily familyOf(jet::DataType type);
+ValueFamily familyOf(const jet::Value& constant);  // NULL counts as comparable with anything
+std::string familyName(ValueFamily family);          // "a number", "text", ...
+
+// -1, 0 or 1; nullopt when either side is NULL (or not a number). Values of different
+// families fail with sql::Error(TypeMismatch).
+std::optional<int> compareValues(const jet::Value& a, const jet::Value& b);
+
+}  // namespace sql

@@ -1,0 +1,33 @@
+#pragma once
+// A WHERE condition whose columns are bound to the slots of a scan, and its evaluation in
+// SQL's three-valued logic: a comparison with NULL is unknown, and a row is kept only when
+// the condition is true.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/value.h"
+#include "sql/statement.h"
+
+namespace sql {
+
+enum class Truth { False, True, Unknown };
+
+struct BoundOperand {
+  std::optional<size_t> slot;  // index into the scan's values; else the constant
+  jet::Value constant;
+};
+
+struct BoundCondition {
+  Condition::Kind kind = Condition::Kind::Compare;
+  std::vector<BoundCondition> operands;  // And, Or, Not
+  Comparison comparison = Comparison::Equal;
+  BoundOperand left, right;
+  bool negated = false;
+};
+
+Truth evaluate(const BoundCondition& condition, const jet::RowCursor& row);
+
+}  // namespace sql

@@ -1,0 +1,98 @@
+#include "sql/execute.h"
+
+#include "sql/parser.h"
+#include "sql/plan.h"
+
+namespace sql {
+
+namespace {
+
+const jet::Value kNull;
+
+[[noreturn]] void failNoColumn(size_t column) {
+  throw Error(ErrorCode::UnknownColumn, "The result has no column number " + std::to_string(column));
+}
+
+// Streams the table: each next() reads rows until one meets the WHERE condition.
+class RowResult : public ResultSet {
+ public:
+  RowResult(std::unique_ptr<jet::Table> table, Plan plan)
+      : table_(std::move(table)), plan_(std::move(plan)), rows_(table_->scan(plan_.scanColumns)) {}
+
+  const std::vector<ResultColumn>& columns() const override { return plan_.columns; }
+
+  bool next() override {
+    onRow_ = false;
+    while (rows_ && rows_->next()) {
+      if (!plan_.where || evaluate(*plan_.where, *rows_) == Truth::True) {
+        onRow_ = true;
+        return true;
+      }
+    }
+    rows_.reset();  // the scan is done; let go of what it holds
+    return false;
+  }
+
+  const jet::Value& value(size_t column) const override {
+    if (column >= plan_.outputSlots.size()) failNoColumn(column);
+    return onRow_ ? rows_->value(plan_.outputSlots[column]) : kNull;
+  }
+
+ private:
+  std::unique_ptr<jet::Table> table_;  // outlives the scan, which may refer to it
+  Plan plan_;
+  std::unique_ptr<jet::RowCursor> rows_;
+  bool onRow_ = false;
+};
+
+// The one row of an aggregate select, computed before the result is handed out.
+class AggregateResult : public ResultSet {
+ public:
+  AggregateResult(std::vector<ResultColumn> columns, std::vector<jet::Value> row)
+      : columns_(std::move(columns)), row_(std::move(row)) {}
+
+  const std::vector<ResultColumn>& columns() const override { return columns_; }
+
+  bool next() override {
+    onRow_ = !consumed_;
+    consumed_ = true;
+    return onRow_;
+  }
+
+  const jet::Value& value(size_t column) const override {
+    if (column >= row_.size()) failNoColumn(column);
+    return onRow_ ? row_[column] : kNull;
+  }
+
+ private:
+  std::vector<ResultColumn> columns_;
+  std::vector<jet::Value> row_;
+  bool consumed_ = false;
+  bool onRow_ = false;
+};
+
+std::unique_ptr<ResultSet> aggregate(const jet::Table& table, Plan& plan) {
+  const jet::Value rowPresent = true;  // what COUNT(*) counts
+  auto rows = table.scan(plan.scanColumns);
+  while (rows->next()) {
+    if (plan.where && evaluate(*plan.where, *rows) != Truth::True) continue;
+    for (AggregateOutput& output : plan.aggregates) {
+      output.setup.aggregate->step(output.slot ? rows->value(*output.slot) : rowPresent);
+    }
+  }
+  std::vector<jet::Value> row;
+  for (const AggregateOutput& output : plan.aggregates) row.push_back(output.setup.aggregate->finish());
+  return std::make_unique<AggregateResult>(std::move(plan.columns), std::move(row));
+}
+
+}  // namespace
+
+std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement) {
+  const SelectStatement parsed = parse(statement);
+  std::unique_ptr<jet::Table> table = source.openTable(parsed.table);
+  Plan plan = bind(parsed, *table);
+  if (plan.aggregated) return aggregate(*table, plan);
+  return std::make_unique<RowResult>(std::move(table), std::move(plan));
+}
+
+}  // namespace sql

@@ -1,0 +1,58 @@
+#pragma once
+// A parsed SELECT statement, before its names are looked up in a table.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/value.h"
+#include "sql/token.h"
+
+namespace sql {
+
+struct ColumnName {
+  std::string qualifier;  // the table or its alias in "t.column"; empty if none
+  std::string name;
+  Position position;
+  // As written, for messages: "t.column" or "column".
+  std::string spelled() const { return qualifier.empty() ? name : qualifier + "." + name; }
+};
+
+enum class AggregateFunction { Sum, Count, Avg, Min, Max };
+
+struct SelectItem {
+  enum class Kind { AllColumns, Column, Aggregate };
+  Kind kind = Kind::Column;
+  AggregateFunction function = AggregateFunction::Count;  // Kind::Aggregate only
+  bool countsRows = false;                                 // COUNT(*)
+  ColumnName column;                                       // Column, and Aggregate unless COUNT(*)
+  std::optional<std::string> alias;
+};
+
+// One side of a comparison: a column or a constant.
+struct Operand {
+  std::optional<ColumnName> column;
+  jet::Value literal;  // when no column: NULL, bool, Decimal or double (numbers), or text
+};
+
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+struct Condition {
+  enum class Kind { And, Or, Not, Compare, IsNull };
+  Kind kind = Kind::Compare;
+  std::vector<std::unique_ptr<Condition>> operands;  // And, Or: two or more; Not: one
+  Comparison comparison = Comparison::Equal;          // Compare
+  Operand left, right;                                // Compare; IsNull uses left
+  bool negated = false;                               // IS NOT NULL
+};
+
+struct SelectStatement {
+  std::vector<SelectItem> items;
+  std::string table;
+  std::string tableAlias;  // empty if none
+  Position tablePosition;
+  std::unique_ptr<Condition> where;  // null if none
+};
+
+}  // namespace sql

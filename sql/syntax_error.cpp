@@ -1,0 +1,17 @@
+#include "sql/syntax_error.h"
+
+#include "sql/execute.h"
+
+namespace sql {
+
+void failSyntax(const Position& position, const std::string& problem) {
+  throw Error(ErrorCode::Syntax, "Syntax error at line " + std::to_string(position.line) +
+                                     ", column " + std::to_string(position.column) + ": " +
+                                     problem);
+}
+
+void failExpected(const Token& found, const std::string& expected) {
+  failSyntax(found.position, "expected " + expected + ", found " + describe(found));
+}
+
+}  // namespace sql
