@@ -1,0 +1,15 @@
+#pragma once
+// Page 0 of a Jet 4 file: signature, version, and the RC4-masked run of database settings.
+
+#include <cstdint>
+
+namespace jet::writer_detail {
+
+// Fills the 4096-byte page: code page, no database key, no password, general sort order,
+// and the creation date (days since 1899-12-30), which also keys the password mask.
+void writeHeaderPage(uint8_t* page, uint16_t codePage, double creationDate);
+
+// RC4 (key scheduling plus keystream XOR) over data, in place.
+void rc4(const uint8_t* key, int keyLength, uint8_t* data, int length);
+
+}  // namespace jet::writer_detail

@@ -1,0 +1,346 @@
+#include "jet/writer_table.h"
+
+#include <cstring>
+
+#include "base/utf.h"
+#include "jet/writer_values.h"
+
+namespace jet::writer_detail {
+
+namespace {
+
+constexpr size_t kMaxColumns = 255;
+constexpr size_t kMaxNameLength = 64;
+constexpr size_t kColumnDescriptor = 25;
+constexpr size_t kDefinitionHeader = 8;  // type, 0x01, free space, next page
+constexpr uint8_t kFlagFixed = 0x01;
+constexpr uint8_t kFlagNullable = 0x02;
+constexpr uint8_t kFlagSystem = 0x10;       // as on the columns of Access's own tables
+constexpr uint8_t kExtraCompressed = 0x01;  // Unicode compression, Access's default for text
+constexpr uint16_t kGeneralSortOrder = 1033;
+
+// Bytes in the fixed area, or 0 for a variable-length type.
+uint16_t fixedLength(DataType type) {
+  switch (type) {
+    case DataType::Boolean: return 0;
+    case DataType::Byte: return 1;
+    case DataType::Integer: return 2;
+    case DataType::Long: case DataType::Single: return 4;
+    case DataType::Currency: case DataType::Double: case DataType::DateTime: return 8;
+    case DataType::Guid: return 16;
+    case DataType::Numeric: return 17;
+    default: return 0;
+  }
+}
+
+bool isFixed(DataType type) {
+  return type != DataType::Text && type != DataType::Memo && type != DataType::Binary &&
+         type != DataType::Ole;
+}
+
+bool isLongValue(DataType type) { return type == DataType::Memo || type == DataType::Ole; }
+
+std::string typeName(DataType type) {
+  switch (type) {
+    case DataType::Boolean: return "Boolean";
+    case DataType::Byte: return "Byte";
+    case DataType::Integer: return "Integer";
+    case DataType::Long: return "Long";
+    case DataType::Currency: return "Currency";
+    case DataType::Single: return "Single";
+    case DataType::Double: return "Double";
+    case DataType::DateTime: return "DateTime";
+    case DataType::Binary: return "Binary";
+    case DataType::Text: return "Text";
+    case DataType::Ole: return "OLE";
+    case DataType::Memo: return "Memo";
+    case DataType::Guid: return "GUID";
+    case DataType::Numeric: return "Decimal";
+    case DataType::BigInt: return "BigInt";
+  }
+  return "unknown";
+}
+
+// Jet's rules for object names: 1 to 64 characters, no . ! ` [ ], no control characters,
+// no leading space.
+void checkName(const std::string& name, const std::string& what) {
+  const std::u16string units = base::utf8ToUtf16(name);
+  if (units.empty() || units.size() > kMaxNameLength) {
+    throw WriteError(what + " \"" + name + "\": a name has 1 to 64 characters");
+  }
+  if (units.front() == u' ') throw WriteError(what + " \"" + name + "\": a name cannot start with a space");
+  for (char16_t c : units) {
+    if (c < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']') {
+      throw WriteError(what + " \"" + name + "\": a name cannot hold . ! ` [ ] or control characters");
+    }
+  }
+}
+
+void appendName(std::vector<uint8_t>& out, const std::string& name) {
+  const std::u16string units = base::utf8ToUtf16(name);
+  append16(out, static_cast<uint32_t>(units.size() * 2));
+  for (char16_t c : units) append16(out, c);
+}
+
+}  // namespace
+
+TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnSpec> columns, bool system)
+    : file_(file), name_(std::move(name)), specs_(std::move(columns)), system_(system) {
+  checkName(name_, "table");
+  if (specs_.empty() || specs_.size() > kMaxColumns) {
+    throw WriteError("table \"" + name_ + "\": a table has 1 to 255 columns");
+  }
+  for (size_t i = 0; i < specs_.size(); ++i) {
+    const ColumnSpec& spec = specs_[i];
+    ColumnLayout column;
+    column.spec = spec;
+    column.number = static_cast<uint16_t>(i);
+    checkName(spec.name, "table \"" + name_ + "\", column");
+    for (size_t j = 0; j < i; ++j) {
+      if (base::equalsIgnoringCase(specs_[j].name, spec.name)) fail(column, "the name is used twice");
+    }
+    switch (spec.type) {
+      case DataType::Text:
+      case DataType::Binary:
+        if (spec.maxLength < 1 || spec.maxLength > 255) fail(column, "the length must be 1 to 255");
+        column.length = static_cast<uint16_t>(spec.type == DataType::Text ? 2 * spec.maxLength : spec.maxLength);
+        break;
+      case DataType::Numeric:
+        if (spec.precision < 1 || spec.precision > 28 || spec.scale > spec.precision) {
+          fail(column, "Decimal needs a precision of 1 to 28 and a scale of 0 to the precision");
+        }
+        column.length = 17;
+        break;
+      case DataType::BigInt:
+        fail(column, "BigInt columns do not exist in Jet 4");
+      case DataType::Boolean:
+        column.length = 1;  // Access states 1 although the value lives in the null mask
+        break;
+      default:
+        column.length = fixedLength(spec.type);
+        break;
+    }
+    column.fixed = isFixed(spec.type);
+    column.flags = static_cast<uint8_t>(kFlagNullable | (column.fixed ? kFlagFixed : 0) | (system_ ? kFlagSystem : 0));
+    if (!system_ && (spec.type == DataType::Text || spec.type == DataType::Memo)) column.extraFlags = kExtraCompressed;
+    if (column.fixed) {
+      column.fixedOffset = fixedSize_;
+      fixedSize_ = static_cast<uint16_t>(fixedSize_ + fixedLength(spec.type));
+    } else {
+      column.varIndex = variableCount_++;
+      variableOrder_.push_back(i);
+    }
+    if (isLongValue(spec.type)) longValues_.emplace(column.number, LongValueStore(file_));
+    layout_.push_back(column);
+  }
+  std::map<uint16_t, std::pair<uint32_t, uint32_t>> longValueMaps;
+  for (const auto& entry : longValues_) longValueMaps[entry.first] = {0, 0};
+  const size_t size = definition(0, 0, longValueMaps).size();
+  const size_t pages = size <= kPageSize ? 1 : 1 + (size - kPageSize + kPageSize - kDefinitionHeader - 1) / (kPageSize - kDefinitionHeader);
+  for (size_t i = 0; i < pages; ++i) definitionPages_.push_back(file_.allocate());
+}
+
+void TableBuilder::fail(const ColumnLayout& column, const std::string& problem) const {
+  throw WriteError("table \"" + name_ + "\", column \"" + column.spec.name + "\": " + problem);
+}
+
+void TableBuilder::failType(const ColumnLayout& column) const {
+  fail(column, "a value of another type cannot be stored in a " + typeName(column.spec.type) + " column");
+}
+
+void TableBuilder::encodeValue(const ColumnLayout& column, const Value& value, uint8_t* fixed, bool& notNull) {
+  notNull = !isNull(value);
+  if (!notNull) return;
+  const DataType type = column.spec.type;
+  switch (type) {
+    case DataType::Boolean:
+      if (!std::holds_alternative<bool>(value)) failType(column);
+      notNull = std::get<bool>(value);
+      return;
+    case DataType::Byte:
+    case DataType::Integer:
+    case DataType::Long:
+      if (!std::holds_alternative<int64_t>(value)) failType(column);
+      if (!encodeWholeNumber(fixed, std::get<int64_t>(value), fixedLength(type))) {
+        fail(column, std::to_string(std::get<int64_t>(value)) + " is out of range for " + typeName(type));
+      }
+      return;
+    case DataType::Currency:
+      if (!std::holds_alternative<Currency>(value)) failType(column);
+      put32(fixed, static_cast<uint32_t>(std::get<Currency>(value).tenThousandths));
+      put32(fixed + 4, static_cast<uint32_t>(static_cast<uint64_t>(std::get<Currency>(value).tenThousandths) >> 32));
+      return;
+    case DataType::Single:
+    case DataType::Double: {
+      double d;
+      if (const float* f = std::get_if<float>(&value)) {
+        d = *f;
+      } else if (const double* g = std::get_if<double>(&value)) {
+        d = *g;
+      } else {
+        failType(column);
+      }
+      if (type == DataType::Single) {
+        const float f = static_cast<float>(d);
+        std::memcpy(fixed, &f, 4);
+      } else {
+        std::memcpy(fixed, &d, 8);
+      }
+      return;
+    }
+    case DataType::DateTime:
+      if (!std::holds_alternative<DateTime>(value)) failType(column);
+      std::memcpy(fixed, &std::get<DateTime>(value).days, 8);
+      return;
+    case DataType::Numeric:
+      if (!std::holds_alternative<Decimal>(value)) failType(column);
+      if (!encodeDecimal(fixed, std::get<Decimal>(value), column.spec.precision, column.spec.scale)) {
+        fail(column, "the value does not fit Decimal(" + std::to_string(column.spec.precision) + "," +
+                         std::to_string(column.spec.scale) + ")");
+      }
+      return;
+    case DataType::Guid:
+      if (!std::holds_alternative<Guid>(value)) failType(column);
+      std::memcpy(fixed, std::get<Guid>(value).bytes.data(), 16);
+      return;
+    case DataType::Text:
+      if (!std::holds_alternative<std::string>(value)) failType(column);
+      if (appendText(row_, std::get<std::string>(value), column.extraFlags & kExtraCompressed) > column.spec.maxLength) {
+        fail(column, "the text is longer than " + std::to_string(column.spec.maxLength) + " characters");
+      }
+      return;
+    case DataType::Binary:
+      if (!std::holds_alternative<Bytes>(value)) failType(column);
+      if (std::get<Bytes>(value).size() > column.spec.maxLength) {
+        fail(column, "the value is longer than " + std::to_string(column.spec.maxLength) + " bytes");
+      }
+      row_.insert(row_.end(), std::get<Bytes>(value).begin(), std::get<Bytes>(value).end());
+      return;
+    case DataType::Memo:
+      if (!std::holds_alternative<std::string>(value)) failType(column);
+      scratch_.clear();
+      appendText(scratch_, std::get<std::string>(value), column.extraFlags & kExtraCompressed);
+      longValues_.at(column.number).append(row_, scratch_);
+      return;
+    case DataType::Ole:
+      if (!std::holds_alternative<Bytes>(value)) failType(column);
+      longValues_.at(column.number).append(row_, std::get<Bytes>(value));
+      return;
+    case DataType::BigInt:
+      break;
+  }
+  failType(column);
+}
+
+void TableBuilder::addRow(std::span<const Value> values) {
+  if (file_.sealed) throw WriteError("table \"" + name_ + "\": rows cannot be added once the file is complete");
+  if (values.size() != layout_.size()) {
+    throw WriteError("table \"" + name_ + "\": a row needs " + std::to_string(layout_.size()) + " values, not " +
+                     std::to_string(values.size()));
+  }
+  // [column count][fixed area][variable data][end of data][offsets, last first][variable count][null mask]
+  const auto columnCount = static_cast<uint32_t>(layout_.size());
+  std::vector<uint8_t> nullMask((columnCount + 7) / 8, 0);
+  row_.assign(2 + fixedSize_, 0);
+  put16(row_.data(), columnCount);
+  bool notNull = false;
+  for (const ColumnLayout& column : layout_) {
+    if (!column.fixed) continue;
+    encodeValue(column, values[column.number], row_.data() + 2 + column.fixedOffset, notNull);
+    if (notNull) nullMask[column.number / 8] |= static_cast<uint8_t>(1u << (column.number % 8));
+  }
+  std::vector<uint32_t> offsets;
+  offsets.reserve(variableCount_ + 1);
+  for (size_t index : variableOrder_) {
+    const ColumnLayout& column = layout_[index];
+    offsets.push_back(static_cast<uint32_t>(row_.size()));
+    encodeValue(column, values[column.number], nullptr, notNull);
+    if (notNull) nullMask[column.number / 8] |= static_cast<uint8_t>(1u << (column.number % 8));
+  }
+  if (variableCount_ > 0) {
+    const auto end = static_cast<uint32_t>(row_.size());
+    append16(row_, end);
+    for (size_t i = offsets.size(); i-- > 0;) append16(row_, offsets[i]);
+    append16(row_, variableCount_);
+  }
+  row_.insert(row_.end(), nullMask.begin(), nullMask.end());
+  if (row_.size() > kMaxRowLength) {
+    throw WriteError("table \"" + name_ + "\": a row of " + std::to_string(row_.size()) +
+                     " bytes does not fit a page (at most " + std::to_string(kMaxRowLength) + ")");
+  }
+  if (!current_ || current_->room() < row_.size()) {
+    current_.emplace(file_, definitionPage());
+    dataPages_.push_back(current_->number());
+  }
+  current_->addRow(row_);
+  ++rows_;
+}
+
+std::vector<uint8_t> TableBuilder::definition(
+    uint32_t usedMap, uint32_t freeMap, const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const {
+  std::vector<uint8_t> out(63, 0);
+  out[0] = 0x02;
+  out[1] = 0x01;
+  put32(out.data() + 16, rows_);
+  out[40] = system_ ? 0x53 : 0x4E;
+  put16(out.data() + 41, static_cast<uint32_t>(layout_.size()));  // max_cols: no deleted columns
+  put16(out.data() + 43, variableCount_);
+  put16(out.data() + 45, static_cast<uint32_t>(layout_.size()));
+  put32(out.data() + 55, usedMap);
+  put32(out.data() + 59, freeMap);
+  for (const ColumnLayout& column : layout_) {
+    uint8_t d[kColumnDescriptor] = {};
+    d[0] = static_cast<uint8_t>(column.spec.type);
+    put16(d + 5, column.number);
+    put16(d + 7, column.varIndex);
+    put16(d + 9, column.number);
+    if (column.spec.type == DataType::Numeric) {
+      d[11] = column.spec.precision;
+      d[12] = column.spec.scale;
+    } else {
+      put16(d + 11, kGeneralSortOrder);
+    }
+    d[15] = column.flags;
+    d[16] = column.extraFlags;
+    put16(d + 21, column.fixedOffset);
+    put16(d + 23, column.length);
+    out.insert(out.end(), d, d + kColumnDescriptor);
+  }
+  for (const ColumnLayout& column : layout_) appendName(out, column.spec.name);
+  // Each long-value column's own usage maps, ended by 0xFFFF.
+  for (const auto& [number, maps] : longValueMaps) {
+    append16(out, number);
+    append32(out, maps.first);
+    append32(out, maps.second);
+  }
+  append16(out, 0xFFFF);
+  put32(out.data() + 8, static_cast<uint32_t>(out.size()));
+  return out;
+}
+
+void TableBuilder::finish(UsageMapWriter& maps) {
+  const uint32_t usedMap = maps.write(dataPages_);
+  const uint32_t freeMap = maps.write({});
+  std::map<uint16_t, std::pair<uint32_t, uint32_t>> longValueMaps;
+  for (const auto& [number, store] : longValues_) {
+    const uint32_t used = maps.write(store.pages());
+    longValueMaps[number] = {used, maps.write({})};
+  }
+  const std::vector<uint8_t> bytes = definition(usedMap, freeMap, longValueMaps);
+  // Lay the run out over the reserved pages; each continuation page has its own 8-byte header.
+  size_t done = 0;
+  for (size_t i = 0; i < definitionPages_.size(); ++i) {
+    uint8_t* page = file_.page(definitionPages_[i]);
+    const size_t skip = i == 0 ? 0 : kDefinitionHeader;
+    const size_t take = std::min(bytes.size() - done, kPageSize - skip);
+    std::memcpy(page + skip, bytes.data() + done, take);
+    done += take;
+    page[0] = 0x02;
+    page[1] = 0x01;
+    const size_t used = skip + take;
+    put16(page + 2, static_cast<uint32_t>(used + kDefinitionHeader <= kPageSize ? kPageSize - used - kDefinitionHeader : 0));
+    put32(page + 4, i + 1 < definitionPages_.size() ? definitionPages_[i + 1] : 0);
+  }
+}
+
+}  // namespace jet::writer_detail

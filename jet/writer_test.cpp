@@ -1,0 +1,220 @@
+// The writer's files are checked against an independent reader, mdbtools' mdb-export, where
+// it is installed, and byte by byte where the format fixes the bytes.
+
+#include "jet/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "jet/writer_header.h"
+
+namespace jet {
+namespace {
+
+bool haveMdbExport() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
+
+std::string tempPath(const std::string& name) { return testing::TempDir() + "jet_writer_" + name + ".mdb"; }
+
+// mdb-export's CSV of one table: ISO dates, default number forms, NULL as an empty field.
+std::string mdbExport(const std::string& path, const std::string& table) {
+  const std::string command = "mdb-export -T '%Y-%m-%d %H:%M:%S' '" + path + "' '" + table + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string out;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+#define REQUIRE_MDB_EXPORT() \
+  if (!haveMdbExport()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot cross-check the written file"
+
+Guid sampleGuid(int first) {
+  Guid g;
+  for (int i = 0; i < 16; ++i) g.bytes[i] = static_cast<uint8_t>(first + i);
+  return g;
+}
+
+TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
+  REQUIRE_MDB_EXPORT();
+  Writer writer;
+  WriterTable& people = writer.addTable("人口表", {{"人数", DataType::Long}});
+  people.addRow({Value{int64_t{3}}});
+  people.addRow({Value{int64_t{-2147483648}}});
+  people.addRow({Value{}});
+  WriterTable& all = writer.addTable(
+      "Types", {{"b", DataType::Byte}, {"i", DataType::Integer}, {"l", DataType::Long}, {"c", DataType::Currency},
+                {"s", DataType::Single}, {"d", DataType::Double}, {"dt", DataType::DateTime}, {"t", DataType::Text, 18, 0, 20},
+                {"m", DataType::Memo}, {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean}, {"g", DataType::Guid}});
+  all.addRow({int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
+              DateTime{45000.75}, std::string("héllo \"q\", x"), std::string("Мир 人口"), Decimal{1110554, 3, true},
+              true, sampleGuid(0x10)});
+  all.addRow({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, false, Value{}});
+  // The Decimal is scaled up to the column's three places; the text is not compressible.
+  // (No GUID with a zero byte 8: mdb-export 1.0.0 drops the dash before it.)
+  all.addRow({int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0}, std::string("人数"),
+              std::string("x"), Decimal{5, 0, false}, false, sampleGuid(0xA0)});
+  const std::string path = tempPath("types");
+  writer.save(path);
+
+  EXPECT_EQ(mdbExport(path, "人口表"), "人数\n3\n-2147483648\n\n");
+  const std::vector<std::string> got = lines(mdbExport(path, "Types"));
+  const std::vector<std::string> want = {
+      "b,i,l,c,s,d,dt,t,m,n,y,g",
+      "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", x\",\"Мир 人口\","
+      "-1110.554,1,\"{13121110-1514-1716-18191A1B1C1D1E1F}\"",
+      ",,,,,,,,,,0,",
+      "0,32767,-1,0.0001,-0.25,1e+300,\"1899-12-30 00:00:00\",\"人数\",\"x\",5.000,0,"
+      "\"{A3A2A1A0-A5A4-A7A6-A8A9AAABACADAEAF}\"",
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST(WriterMdbExport, LongValuesInlineSingleRowAndChained) {
+  REQUIRE_MDB_EXPORT();
+  // Lengths around each storage limit: inline up to 64 bytes, one LVAL row up to a page,
+  // a chain of LVAL rows beyond; Latin text is stored compressed (1 byte a character).
+  const std::vector<std::string> memos = {
+      std::string(62, 'a'), std::string(63, 'b'), std::string(3000, 'c'), std::string(4078, 'd'),
+      std::string(4079, 'e'), std::string(50000, 'f'), std::string(5000, 'g') + "人口" + std::string(7000, 'h')};
+  Writer writer;
+  WriterTable& table = writer.addTable("Notes", {{"n", DataType::Long}, {"memo", DataType::Memo}});
+  for (size_t i = 0; i < memos.size(); ++i) table.addRow({int64_t(i), memos[i]});
+  const std::string path = tempPath("memos");
+  writer.save(path);
+
+  const std::vector<std::string> got = lines(mdbExport(path, "Notes"));
+  ASSERT_EQ(got.size(), memos.size() + 1);
+  for (size_t i = 0; i < memos.size(); ++i) {
+    EXPECT_EQ(got[i + 1], std::to_string(i) + ",\"" + memos[i] + "\"") << "memo " << i << " of length " << memos[i].size();
+  }
+}
+
+TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
+  REQUIRE_MDB_EXPORT();
+  // 300,000 rows take more than 512 pages: too many for an inline map. Two tables filled in
+  // turns interleave their pages, so each map must pick out its own.
+  constexpr int64_t kRows = 300000;
+  Writer writer;
+  WriterTable& big = writer.addTable("Big", {{"L", DataType::Long}, {"D", DataType::Double}});
+  WriterTable& small = writer.addTable("Small", {{"T", DataType::Text}});
+  std::vector<Value> row(2);
+  for (int64_t i = 0; i < kRows; ++i) {
+    row[0] = i;
+    row[1] = static_cast<double>(i % 100) / 4;
+    big.addRow(row);
+    if (i % 1000 == 0) small.addRow({std::string("row ") + std::to_string(i)});
+  }
+  const std::string path = tempPath("big");
+  writer.save(path);
+
+  const std::vector<std::string> got = lines(mdbExport(path, "Big"));
+  ASSERT_EQ(got.size(), kRows + 1);
+  int64_t sum = 0;
+  double sumD = 0;
+  for (size_t i = 1; i < got.size(); ++i) {
+    sum += std::stoll(got[i]);
+    sumD += std::stod(got[i].substr(got[i].find(',') + 1));
+  }
+  EXPECT_EQ(sum, kRows * (kRows - 1) / 2);
+  EXPECT_EQ(sumD, kRows / 100 * 49.5 * 100 / 4);
+  EXPECT_EQ(lines(mdbExport(path, "Small")).size(), kRows / 1000 + 1);
+}
+
+TEST(Writer, HeaderUnmasksToJet4WithoutKeyOrPassword) {
+  Writer writer;
+  writer.addTable("t", {{"a", DataType::Long}});
+  std::vector<uint8_t> page(writer.bytes().begin(), writer.bytes().begin() + 4096);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(page.data() + 4)), "Standard Jet DB");
+  EXPECT_EQ(page[0x14], 1);
+  const uint8_t key[] = {0xC7, 0xDA, 0x39, 0x6B};
+  writer_detail::rc4(key, 4, page.data() + 0x18, 128);
+  EXPECT_EQ(page[0x3C] | page[0x3D] << 8, 1252);
+  EXPECT_EQ(page[0x3E] | page[0x3F] | page[0x40] | page[0x41], 0) << "database key";
+  double created;
+  std::memcpy(&created, page.data() + 0x72, 8);
+  const auto mask = static_cast<uint32_t>(static_cast<int32_t>(created));
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(page[0x42 + i] ^ static_cast<uint8_t>(mask >> (8 * (i % 4))), 0) << "password byte " << i;
+  }
+}
+
+TEST(Writer, SameInputGivesSameBytes) {
+  auto make = [] {
+    Writer writer;
+    writer.addTable("t", {{"a", DataType::Memo}}).addRow({std::string(9000, 'z')});
+    return writer.bytes();
+  };
+  EXPECT_EQ(make(), make());
+}
+
+TEST(Writer, RefusesWhatJetCannotStore) {
+  struct Case {
+    ColumnSpec column;
+    Value value;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"b", DataType::Byte}, int64_t{256}, "column \"b\": 256 is out of range for Byte"},
+      {{"b", DataType::Byte}, int64_t{-1}, "-1 is out of range for Byte"},
+      {{"i", DataType::Integer}, int64_t{32768}, "out of range for Integer"},
+      {{"l", DataType::Long}, int64_t{1} << 31, "out of range for Long"},
+      {{"l", DataType::Long}, std::string("1"), "cannot be stored in a Long column"},
+      {{"t", DataType::Text, 18, 0, 3}, std::string("abcd"), "longer than 3 characters"},
+      {{"t", DataType::Text, 18, 0, 3}, std::string("人口表"), nullptr},
+      {{"n", DataType::Numeric, 4, 2}, Decimal{12345, 2, false}, "does not fit Decimal(4,2)"},
+      {{"n", DataType::Numeric, 4, 2}, Decimal{1234, 3, false}, "does not fit Decimal(4,2)"},
+      {{"n", DataType::Numeric, 4, 2}, Decimal{1230, 3, false}, nullptr},
+      {{"g", DataType::Guid}, int64_t{1}, "cannot be stored in a GUID column"},
+  };
+  for (const Case& c : cases) {
+    Writer writer;
+    WriterTable& table = writer.addTable("T", {c.column});
+    if (c.message == nullptr) {
+      EXPECT_NO_THROW(table.addRow({c.value})) << c.column.name;
+      continue;
+    }
+    try {
+      table.addRow({c.value});
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const WriteError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("table \"T\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(table.rowCount(), 0u);
+  }
+}
+
+TEST(Writer, RefusesBadTablesAndLateChanges) {
+  Writer writer;
+  EXPECT_THROW(writer.addTable("", {{"a", DataType::Long}}), WriteError);
+  EXPECT_THROW(writer.addTable("a.b", {{"a", DataType::Long}}), WriteError);
+  EXPECT_THROW(writer.addTable("t", {}), WriteError);
+  EXPECT_THROW(writer.addTable("t", {{"a", DataType::Long}, {"A", DataType::Text}}), WriteError);
+  EXPECT_THROW(writer.addTable("t", {{"a", DataType::Text, 18, 0, 256}}), WriteError);
+  EXPECT_THROW(writer.addTable("msysobjects", {{"a", DataType::Long}}), WriteError);
+  WriterTable& table = writer.addTable("t", {{"a", DataType::Long}, {"b", DataType::Text}});
+  EXPECT_THROW(writer.addTable("T", {{"a", DataType::Long}}), WriteError);
+  EXPECT_THROW(table.addRow({int64_t{1}}), WriteError);
+  EXPECT_THROW(table.addRow({int64_t{1}, std::string(200, 'x') + "人", int64_t{2}}), WriteError);
+  table.addRow({int64_t{1}, std::string("ok")});
+  writer.bytes();
+  EXPECT_THROW(table.addRow({int64_t{2}, std::string("late")}), WriteError);
+  EXPECT_THROW(writer.addTable("u", {{"a", DataType::Long}}), WriteError);
+  EXPECT_THROW(writer.save("/nonexistent-folder/x.mdb"), WriteError);
+}
+
+}  // namespace
+}  // namespace jet
