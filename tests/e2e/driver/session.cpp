@@ -1,0 +1,365 @@
+#include "tests/e2e/driver/session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "tests/e2e/driver/text.h"
+#include "tests/e2e/driver/windows.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr DWORD kPollMs = 50;
+// Generous: the first program start in a fresh Wine prefix can take seconds.
+constexpr DWORD kDefaultWaitMs = 20000;
+constexpr DWORD kDefaultQuietMs = 1500;
+
+// Reads "name=value" options after the positional words.
+std::map<std::string, std::string> options(const Words& args, size_t firstOption) {
+  std::map<std::string, std::string> found;
+  for (size_t i = firstOption; i < args.size(); ++i) {
+    size_t equals = args[i].find('=');
+    if (equals == std::string::npos) throw DriverError("expected name=value, got " + args[i]);
+    found[args[i].substr(0, equals)] = args[i].substr(equals + 1);
+  }
+  return found;
+}
+
+DWORD number(const std::string& text, const std::string& what) {
+  try {
+    size_t used = 0;
+    unsigned long value = std::stoul(text, &used);
+    if (used == text.size()) return static_cast<DWORD>(value);
+  } catch (const std::exception&) {
+  }
+  throw DriverError(what + " must be a number, got " + text);
+}
+
+DWORD waitMs(const Words& args, size_t index, DWORD fallback) {
+  return args.size() > index ? number(args[index], "time-out") : fallback;
+}
+
+const std::string& argument(const Words& args, size_t index, const char* what) {
+  if (args.size() <= index) throw DriverError(std::string("missing ") + what);
+  return args[index];
+}
+
+WORD virtualKey(const std::string& name) {
+  static const std::map<std::string, WORD> keys = {
+      {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB}, {"SPACE", VK_SPACE}};
+  auto found = keys.find(name);
+  if (found == keys.end()) throw DriverError("unknown key " + name);
+  return found->second;
+}
+
+// Real keyboard input: it goes through the window system to the focused window of the
+// foreground thread, as a user's key press does.
+void typeKey(HWND target, WORD key) {
+  SetForegroundWindow(target);
+  INPUT presses[2] = {};
+  for (INPUT& press : presses) {
+    press.type = INPUT_KEYBOARD;
+    press.ki.wVk = key;
+    press.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  }
+  presses[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(2, presses, sizeof(INPUT)) != 2) throw DriverError("SendInput failed");
+}
+
+// The key press as messages in the target thread's queue, addressed to its focused window.
+void postKey(HWND target, WORD key) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  DWORD thread = GetWindowThreadProcessId(target, nullptr);
+  HWND focus = GetGUIThreadInfo(thread, &info) && info.hwndFocus ? info.hwndFocus : target;
+  UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  PostMessageW(focus, WM_KEYDOWN, key, 1 | (scan << 16));
+  PostMessageW(focus, WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
+}
+
+std::string rectText(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
+}
+
+}  // namespace
+
+Session::~Session() { finish(); }
+
+Lines Session::finish() {
+  Lines lines;
+  if (running()) {
+    TerminateProcess(process_.hProcess, 255);
+    WaitForSingleObject(process_.hProcess, 5000);
+    lines.push_back("program was still running: terminated");
+  }
+  if (process_.hProcess) {
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    process_ = {};
+  }
+  return lines;
+}
+
+bool Session::running() const {
+  return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Session::processId() const {
+  if (!process_.hProcess) throw DriverError("no program started");
+  return process_.dwProcessId;
+}
+
+HWND Session::mainWindow() const {
+  if (!main_ || !IsWindow(main_)) throw DriverError("no main window (use: window)");
+  return main_;
+}
+
+HWND Session::box() const {
+  if (!box_ || !IsWindow(box_)) throw DriverError("no box open (use: box)");
+  return box_;
+}
+
+Lines Session::run(const Words& command) {
+  const std::string& name = command.at(0);
+  Words args(command.begin() + 1, command.end());
+  if (name == "start") return start(args);
+  if (name == "window") return waitWindow(args);
+  if (name == "appear") return appear(args);
+  if (name == "rect") return rect();
+  if (name == "button") return button(args);
+  if (name == "focus") return focus();
+  if (name == "zoomed") return zoomed();
+  if (name == "click") return click(args);
+  if (name == "key") return key(args, false);
+  if (name == "post-key") return key(args, true);
+  if (name == "box") return waitBox(args);
+  if (name == "close-box") return closeBox(args);
+  if (name == "no-box") return noBox(args);
+  if (name == "close") return close();
+  if (name == "exit") return waitExit(args);
+  if (name == "copy") return copy(args);
+  if (name == "shot") return shot(args);
+  if (name == "sleep") {
+    Sleep(number(argument(args, 0, "milliseconds"), "sleep"));
+    return {};
+  }
+  throw DriverError("unknown command " + name);
+}
+
+Lines Session::start(const Words& args) {
+  if (process_.hProcess) throw DriverError("a program was already started");
+  const std::string& exe = argument(args, 0, "program");
+  auto opts = options(args, 1);
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(toWide(exe).c_str(), MAX_PATH, path.data(), nullptr);
+  if (length == 0 || length >= MAX_PATH) throw DriverError("bad program path " + exe);
+  path.resize(length);
+  std::wstring commandLine = L"\"" + path + L"\"";
+  std::wstring folder = opts.count("in") ? toWide(opts["in"]) : std::wstring();
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(opts.count("show") ? number(opts["show"], "show") : SW_SHOWNORMAL);
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process_)) {
+    throw DriverError("cannot start " + exe + ": error " + std::to_string(GetLastError()));
+  }
+  return {"started " + exe};
+}
+
+Lines Session::waitWindow(const Words& args) {
+  std::string caption = args.empty() ? "Form1" : args[0];
+  DWORD limit = waitMs(args, 1, kDefaultWaitMs);
+  DWORD pid = processId();
+  for (DWORD waited = 0;; waited += kPollMs) {
+    if (HWND found = findTopLevelWindow(pid, caption)) {
+      main_ = found;
+      return {"window " + caption};
+    }
+    if (!running()) throw DriverError("program ended while waiting for window " + caption);
+    if (waited >= limit) throw DriverError("no window " + caption + " within " + std::to_string(limit) + " ms");
+    Sleep(kPollMs);
+  }
+}
+
+Lines Session::appear(const Words& args) {
+  DWORD limit = waitMs(args, 0, kDefaultWaitMs);
+  DWORD pid = processId();
+  for (DWORD waited = 0;; waited += kPollMs) {
+    if (findBox(pid)) return waitBox({});
+    if (HWND found = findTopLevelWindow(pid, "Form1")) {
+      main_ = found;
+      return {"window Form1"};
+    }
+    if (!running()) throw DriverError("program ended before it showed anything");
+    if (waited >= limit) throw DriverError("nothing shown within " + std::to_string(limit) + " ms");
+    Sleep(kPollMs);
+  }
+}
+
+Lines Session::rect() {
+  RECT r{};
+  GetWindowRect(mainWindow(), &r);
+  return {"rect " + rectText(r)};
+}
+
+Lines Session::button(const Words& args) {
+  const std::string& name = argument(args, 0, "button text");
+  HWND found = findChildByText(mainWindow(), name);
+  if (!found) throw DriverError("no button " + name);
+  RECT r{};
+  GetWindowRect(found, &r);
+  MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
+  return {"button " + name + " " + rectText(r)};
+}
+
+Lines Session::focus() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  DWORD thread = GetWindowThreadProcessId(mainWindow(), nullptr);
+  if (!GetGUIThreadInfo(thread, &info)) throw DriverError("GetGUIThreadInfo failed");
+  if (!info.hwndFocus) return {"focus none"};
+  return {"focus " + windowText(info.hwndFocus)};
+}
+
+Lines Session::zoomed() { return {std::string("zoomed ") + (IsZoomed(mainWindow()) ? "yes" : "no")}; }
+
+Lines Session::click(const Words& args) {
+  const std::string& name = argument(args, 0, "button text");
+  HWND found = findChildByText(mainWindow(), name);
+  if (!found) throw DriverError("no button " + name);
+  PostMessageW(found, BM_CLICK, 0, 0);
+  return {"clicked " + name};
+}
+
+Lines Session::key(const Words& args, bool post) {
+  const std::string& name = argument(args, 0, "key name");
+  HWND target = box_ && IsWindow(box_) ? box_ : mainWindow();
+  if (post) {
+    postKey(target, virtualKey(name));
+  } else {
+    typeKey(target, virtualKey(name));
+  }
+  return {(post ? "post-key " : "key ") + name};
+}
+
+Lines Session::waitBox(const Words& args) {
+  DWORD limit = waitMs(args, 0, kDefaultWaitMs);
+  DWORD pid = processId();
+  for (DWORD waited = 0;; waited += kPollMs) {
+    if (HWND found = findBox(pid)) {
+      box_ = found;
+      break;
+    }
+    if (!running()) throw DriverError("program ended while waiting for a box");
+    if (waited >= limit) throw DriverError("no box within " + std::to_string(limit) + " ms");
+    Sleep(kPollMs);
+  }
+  Lines lines{"box " + escaped(windowText(box_))};
+  bool icon = false;
+  for (HWND label : childrenOfClass(box_, L"Static")) {
+    if (!IsWindowVisible(label)) continue;
+    if ((GetWindowLongW(label, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      icon = icon || SendMessageW(label, STM_GETICON, 0, 0) != 0;
+      continue;
+    }
+    lines.push_back("text " + escaped(windowText(label)));
+  }
+  lines.push_back(icon ? "icon yes" : "icon no");
+  std::string buttons = "buttons";
+  for (HWND button : childrenOfClass(box_, L"Button")) {
+    if (!IsWindowVisible(button)) continue;
+    buttons += ' ';
+    buttons += escaped(windowText(button));
+  }
+  lines.push_back(buttons);
+  return lines;
+}
+
+Lines Session::closeBox(const Words& args) {
+  HWND target = box();
+  const std::string& how = argument(args, 0, "enter, escape or ok");
+  if (how == "enter") {
+    typeKey(target, VK_RETURN);
+  } else if (how == "escape") {
+    typeKey(target, VK_ESCAPE);
+  } else if (how == "ok") {
+    HWND ok = findChildByText(target, "OK");
+    if (!ok) throw DriverError("the box has no OK button");
+    PostMessageW(ok, BM_CLICK, 0, 0);
+  } else {
+    throw DriverError("close-box takes enter, escape or ok, not " + how);
+  }
+  // Wait until it is gone, so that the next command sees the focus back in the main window.
+  for (DWORD waited = 0; IsWindow(target); waited += kPollMs) {
+    if (waited >= kDefaultWaitMs) throw DriverError("the box stayed open after " + how);
+    Sleep(kPollMs);
+  }
+  box_ = nullptr;
+  return {"box closed"};
+}
+
+Lines Session::noBox(const Words& args) {
+  DWORD quiet = waitMs(args, 0, kDefaultQuietMs);
+  DWORD pid = processId();
+  for (DWORD waited = 0; waited < quiet; waited += kPollMs) {
+    if (HWND found = findBox(pid)) {
+      throw DriverError("unexpected box " + escaped(windowText(found)));
+    }
+    Sleep(kPollMs);
+  }
+  return {"no box"};
+}
+
+Lines Session::close() {
+  PostMessageW(mainWindow(), WM_CLOSE, 0, 0);
+  return {"close posted"};
+}
+
+Lines Session::waitExit(const Words& args) {
+  DWORD limit = waitMs(args, 0, kDefaultWaitMs);
+  processId();
+  if (WaitForSingleObject(process_.hProcess, limit) != WAIT_OBJECT_0) {
+    throw DriverError("program still running after " + std::to_string(limit) + " ms");
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process_.hProcess, &status);
+  return {"exit " + std::to_string(status)};
+}
+
+Lines Session::copy(const Words& args) {
+  const std::string& from = argument(args, 0, "source file");
+  const std::string& to = argument(args, 1, "target file");
+  if (!CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE)) {
+    throw DriverError("cannot copy " + from + " to " + to + ": error " + std::to_string(GetLastError()));
+  }
+  return {"copied " + from + " " + to};
+}
+
+// The screen is read by the test runner outside Wine: the driver asks through a request file
+// holding the window's screen rectangle and waits until the runner removes it.
+Lines Session::shot(const Words& args) {
+  const std::string& name = argument(args, 0, "picture name");
+  bool wholeScreen = args.size() > 1 && args[1] == "screen";
+  RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!wholeScreen) GetWindowRect(mainWindow(), &r);
+  // A picture of a finished window: wait until the program has painted and waits for input.
+  WaitForInputIdle(process_.hProcess, 5000);
+  std::wstring request = toWide(name + ".shot-request");
+  {
+    std::ofstream out{std::filesystem::path(request)};
+    out << rectText(r) << "\n";
+    if (!out) throw DriverError("cannot write " + name + ".shot-request");
+  }
+  for (DWORD waited = 0; GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES; waited += kPollMs) {
+    if (waited >= kDefaultWaitMs) throw DriverError("nobody took the picture " + name);
+    Sleep(kPollMs);
+  }
+  return {"shot " + name};
+}
+
+}  // namespace e2e

@@ -1,0 +1,142 @@
+#!/bin/bash
+# Runs one end-to-end case (a bash file in cases/) in a fresh folder under Wine.
+#   run_case.sh CASE_FILE
+# Environment (set by CTest, see CMakeLists.txt): E2E_WINDOWS_BUILD, E2E_BUILD, E2E_STATE,
+# E2E_WORK, E2E_SHOTS, E2E_MDBTOOL (may be empty). E2E_REQUIRED=1 turns a missing driver
+# into a failure instead of a skip.
+#
+# A case calls, in order:
+#   program NAME [as FILE]  copy a program of the windows build into the folder (skips the case
+#                           while that program is not built)
+#   mdb FILE <<EOF ... EOF  write an Access file with mdbtool make (skips without mdbtool)
+#   drive <<EOF ... EOF     run the expected transcript: lines "> command" go to e2edriver, every
+#                           other line is an expected output line, exact, or a regular
+#                           expression after "~"; blank lines and "#" lines are skipped.
+# After each drive: every file that was in the folder is byte-for-byte unchanged and no file
+# was added (lock files included), except the targets of the script's copy commands.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+case_file="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+case_name="$(basename "$case_file" .sh)"
+readonly SKIP=77
+
+skip() { echo "SKIPPED: $*"; exit "$SKIP"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+driver="$E2E_WINDOWS_BUILD/tests/e2e/e2edriver.exe"
+if [ ! -x "$driver" ]; then
+  [ "${E2E_REQUIRED:-0}" = 1 ] && fail "$driver is not built"
+  skip "e2edriver.exe is not built: cmake --build --preset windows"
+fi
+[ -e "$E2E_STATE/xvfb.env" ] || fail "no X server: run the case through ctest, whose fixture e2e.wine_up starts one"
+# shellcheck source=../../scripts/lib/wine_env.sh
+. "$here/../../scripts/lib/wine_env.sh"
+wine_env_use "$E2E_BUILD"
+# shellcheck disable=SC1091
+. "$E2E_STATE/xvfb.env"
+
+folder="$E2E_WORK/$case_name"
+rm -rf "$folder"
+mkdir -p "$folder"
+cd "$folder"
+
+program() {
+  local name="$1" target="${3:-$1}" built=""
+  for built in "$E2E_WINDOWS_BUILD/app/$name" "$E2E_WINDOWS_BUILD/tests/e2e/$name"; do
+    [ -e "$built" ] && break
+  done
+  [ -e "$built" ] || skip "$name is not built yet (windows preset)"
+  cp "$built" "$folder/$target"
+}
+
+mdb() {
+  [ -n "${E2E_MDBTOOL:-}" ] && [ -x "$E2E_MDBTOOL" ] || skip "mdbtool is not built yet (native preset)"
+  "$E2E_MDBTOOL" make "$folder/$1" || fail "mdbtool make $1 failed"
+}
+
+# Lists "hash  file" for every file a case put in the folder.
+_folder_state() {
+  find . -type f ! -name '*.shot-request' ! -name '.e2e-*' -print0 | sort -z | xargs -0 -r sha256sum
+}
+
+# Serves the driver's "shot NAME" requests: the X server's picture of the window's rectangle.
+_take_shots() {
+  local request name x y w h
+  for request in *.shot-request; do
+    [ -e "$request" ] || continue
+    name="${request%.shot-request}"
+    read -r x y w h <"$request" || true
+    if [ -n "${h:-}" ]; then
+      mkdir -p "$E2E_SHOTS"
+      import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$E2E_SHOTS/$name.png"
+      echo "screenshot: $E2E_SHOTS/$name.png"
+    fi
+    rm -f "$request"
+  done
+}
+
+drive() {
+  local expected=() line
+  while IFS= read -r line; do
+    [[ -z "${line//[[:space:]]/}" || "$line" == \#* ]] && continue
+    expected+=("$line")
+  done
+  : >.e2e-script
+  local copies=()
+  for line in "${expected[@]}"; do
+    if [[ "$line" == "> "* ]]; then
+      printf '%s\n' "${line#> }" >>.e2e-script
+      [[ "$line" =~ ^\>\ copy\ [^\ ]+\ ([^\ ]+) ]] && copies+=("${BASH_REMATCH[1]}")
+    fi
+  done
+  _folder_state >.e2e-before
+
+  # A virtual desktop: Wine draws frames and captions itself, as on Windows, and the windows
+  # of the case stay apart from anything else on the display.
+  timeout 300 wine explorer /desktop=e2e,1024x768 "$driver" .e2e-script .e2e-transcript \
+    >.e2e-wine.log 2>&1 &
+  local wine_pid=$!
+  while kill -0 "$wine_pid" 2>/dev/null; do
+    _take_shots
+    sleep 0.2
+  done
+  wait "$wine_pid" || true
+
+  local actual=()
+  [ -e .e2e-transcript ] && mapfile -t actual <.e2e-transcript
+  local ok=1 i
+  for ((i = 0; i < ${#expected[@]} || i < ${#actual[@]}; i++)); do
+    local want="${expected[i]-<nothing>}" got="${actual[i]-<nothing>}"
+    if [[ "$want" == "~"* ]]; then
+      [[ "$got" =~ ^${want#\~}$ ]] || { ok=0; break; }
+    else
+      [[ "$got" == "$want" ]] || { ok=0; break; }
+    fi
+  done
+  echo "--- transcript of $case_name"
+  printf '%s\n' "${actual[@]}"
+  if [ "$ok" = 0 ]; then
+    echo "--- line $((i + 1)) differs: expected"
+    printf '%s\n' "${expected[i]-<nothing>}"
+    echo "--- got"
+    printf '%s\n' "${actual[i]-<nothing>}"
+    fail "transcript differs"
+  fi
+
+  _folder_state >.e2e-after
+  local changed
+  changed="$(diff .e2e-before .e2e-after | sed -n 's/^> [0-9a-f]*  \.\///p' || true)"
+  local file allowed copy
+  for file in $changed; do
+    allowed=0
+    for copy in "${copies[@]}"; do [ "$file" = "$copy" ] && allowed=1; done
+    [ "$allowed" = 1 ] || fail "the run changed or left behind $file"
+  done
+  local gone
+  gone="$(comm -23 <(sed 's/^[0-9a-f]*  //' .e2e-before) <(sed 's/^[0-9a-f]*  //' .e2e-after))"
+  [ -z "$gone" ] || fail "the run removed $gone"
+}
+
+# shellcheck disable=SC1090
+. "$case_file"
+echo "PASSED: $case_name"
