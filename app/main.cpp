@@ -1,0 +1,28 @@
+// The entry point: start-up in the documented order, the event loop, and the start-up error
+// box for a failure that escapes all of it.
+
+#include <windows.h>
+
+#include <exception>
+
+#include "ui/unit1.h"
+#include "win32/application.h"
+#include "win32/error_boxes.h"
+#include "win32/register_classes.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    win32::registerClasses();
+    win32::TApplication application;  // title, icon, application window
+    application.initialize();          // COM for this thread
+    application.createForm<ui::TForm1>();
+    application.run();
+  } catch (const std::exception& failure) {
+    win32::showStartupError(failure);
+    return 1;
+  } catch (...) {
+    win32::showStartupUnknownError();
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,22 @@
+#include "win32/message_dialog_layout.h"
+
+#include <algorithm>
+
+namespace win32 {
+
+MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight, const MessageDialogSpacing& spacing) {
+  textWidth = std::max(textWidth, 0);
+  textHeight = std::max(textHeight, 0);
+  MessageDialogLayout layout;
+  const int contentWidth = std::max(textWidth, spacing.buttonWidth);
+  layout.clientWidth = contentWidth + 2 * spacing.horizontalMargin;
+  layout.text = {spacing.horizontalMargin, spacing.verticalMargin, textWidth, textHeight};
+  const int buttonTop = spacing.verticalMargin + textHeight + spacing.gap;
+  layout.button = {(layout.clientWidth - spacing.buttonWidth) / 2, buttonTop, spacing.buttonWidth, spacing.buttonHeight};
+  layout.clientHeight = buttonTop + spacing.buttonHeight + spacing.verticalMargin;
+  return layout;
+}
+
+int centredOrigin(int size, int screenSize) { return std::max(0, (screenSize - size) / 2); }
+
+}  // namespace win32

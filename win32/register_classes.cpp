@@ -1,0 +1,12 @@
+#include "win32/register_classes.h"
+
+#include "runtime/component.h"
+#include "win32/button.h"
+
+namespace win32 {
+
+void registerClasses() {
+  runtime::ClassRegistry::instance().add("TButton", [](runtime::TComponent* owner) { return new TButton(owner); });
+}
+
+}  // namespace win32
