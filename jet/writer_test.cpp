@@ -63,9 +63,9 @@ TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
               true, sampleGuid(0x10)});
   all.addRow({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, false, Value{}});
   // The Decimal is scaled up to the column's three places; the text is not compressible.
-  // (No GUID with a zero byte 8: mdb-export 1.0.0 drops the dash before it.)
+  // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
   all.addRow({int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0}, std::string("人数"),
-              std::string("x"), Decimal{5, 0, false}, false, sampleGuid(0xA0)});
+              std::string("x"), Decimal{5, 0, false}, false, Guid{}});
   const std::string path = tempPath("types");
   writer.save(path);
 
@@ -77,7 +77,7 @@ TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
       "-1110.554,1,\"{13121110-1514-1716-18191A1B1C1D1E1F}\"",
       ",,,,,,,,,,0,",
       "0,32767,-1,0.0001,-0.25,1e+300,\"1899-12-30 00:00:00\",\"人数\",\"x\",5.000,0,"
-      "\"{A3A2A1A0-A5A4-A7A6-A8A9AAABACADAEAF}\"",
+      "\"{00000000-0000-0000-0000000000000000}\"",
   };
   EXPECT_EQ(got, want);
 }

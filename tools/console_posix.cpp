@@ -1,0 +1,11 @@
+#ifndef _WIN32
+#include "tools/console.h"
+
+namespace mdbtool {
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void prepareStandardStreams() {}
+
+}  // namespace mdbtool
+#endif

@@ -1,0 +1,15 @@
+#pragma once
+// Fields of CSV (RFC 4180) and of mdbtool's tab-separated query output.
+
+#include <string>
+#include <string_view>
+
+namespace mdbtool {
+
+// Quotes the field when it holds a comma, a quote, CR or LF, doubling the quotes inside.
+void appendCsvField(std::string& out, std::string_view field);
+
+// Query output keeps one row a line: backslash, tab, CR and LF become \\ \t \r \n.
+void appendTabField(std::string& out, std::string_view field);
+
+}  // namespace mdbtool

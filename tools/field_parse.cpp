@@ -1,0 +1,237 @@
+#include "tools/field_parse.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "tools/tool_error.h"
+
+namespace mdbtool {
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+template <typename Number>
+bool parseWhole(std::string_view text, Number& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// "-123.4500" as sign, digits and scale; at most 38 digits.
+bool parseDecimal(std::string_view text, jet::Decimal& out) {
+  out = {};
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    out.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  bool point = false;
+  int digits = 0;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 38) return false;
+      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(c - '0');
+      if (point) ++out.scale;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
+int64_t daysFromCivil(int64_t y, int m, int d) {
+  // Days since 1970-01-01 in the proleptic Gregorian calendar.
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+bool parseDate(std::string_view text, double& days) {
+  int64_t year = 0;
+  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  auto number = [&text](size_t at, size_t length, auto& out) {
+    return at + length <= text.size() && parseWhole(text.substr(at, length), out) && text[at] != '-' && text[at] != '+';
+  };
+  if (!(text.size() == 10 || text.size() == 19)) return false;
+  if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' || !number(8, 2, day)) return false;
+  if (text.size() == 19) {
+    if ((text[10] != ' ' && text[10] != 'T') || !number(11, 2, hour) || text[13] != ':' || !number(14, 2, minute) ||
+        text[16] != ':' || !number(17, 2, second)) {
+      return false;
+    }
+  }
+  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || hour > 23 || minute > 59 || second > 59) {
+    return false;
+  }
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap) return false;
+  days = daysSinceEpoch(year, month, day, hour, minute, second);
+  return true;
+}
+
+bool parseGuid(std::string_view text, jet::Guid& out) {
+  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}; the first three groups are stored little-endian.
+  static const int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+  std::string hex;
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+    if (dash != (text[i] == '-')) return false;
+    if (!dash) hex += text[i];
+  }
+  for (int i = 0; i < 16; ++i) {
+    unsigned byte = 0;
+    const auto result = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, byte, 16);
+    if (result.ec != std::errc() || result.ptr != hex.data() + 2 * i + 2) return false;
+    out.bytes[kOrder[i]] = static_cast<uint8_t>(byte);
+  }
+  return true;
+}
+
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) throw ToolError("a backslash ends the text (write \\\\ for one)");
+    switch (text[i]) {
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case '\\': out += '\\'; break;
+      default: throw ToolError(std::string("unknown escape \\") + text[i] + " (use \\t \\n \\r or \\\\)");
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void badField(std::string_view text, const jet::ColumnSpec& column, const char* expected) {
+  throw ToolError("column \"" + column.name + "\": \"" + std::string(text) + "\" is not " + expected);
+}
+
+}  // namespace
+
+double daysSinceEpoch(int64_t year, int month, int day, int hour, int minute, int second) {
+  const auto whole = static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30));
+  const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
+  return whole >= 0 ? whole + time : whole - time;
+}
+
+jet::ColumnSpec parseColumn(std::string_view name, std::string_view typeText) {
+  jet::ColumnSpec column;
+  column.name = std::string(name);
+  const std::string type = lower(typeText);
+  struct Simple {
+    const char* word;
+    jet::DataType type;
+  };
+  static const Simple kSimple[] = {
+      {"byte", jet::DataType::Byte},         {"integer", jet::DataType::Integer}, {"long", jet::DataType::Long},
+      {"currency", jet::DataType::Currency}, {"single", jet::DataType::Single},   {"double", jet::DataType::Double},
+      {"datetime", jet::DataType::DateTime}, {"text", jet::DataType::Text},       {"memo", jet::DataType::Memo},
+      {"boolean", jet::DataType::Boolean},   {"guid", jet::DataType::Guid},
+  };
+  for (const Simple& simple : kSimple) {
+    if (type == simple.word) {
+      column.type = simple.type;
+      return column;
+    }
+  }
+  unsigned a = 0, b = 0;
+  char close = 0;
+  if (std::sscanf(type.c_str(), "text(%u%c", &a, &close) == 2 && close == ')' && type == "text(" + std::to_string(a) + ")") {
+    if (a < 1 || a > 255) throw ToolError("text(N) needs N from 1 to 255");
+    column.type = jet::DataType::Text;
+    column.maxLength = static_cast<uint16_t>(a);
+    return column;
+  }
+  if (std::sscanf(type.c_str(), "decimal(%u,%u%c", &a, &b, &close) == 3 && close == ')' &&
+      type == "decimal(" + std::to_string(a) + "," + std::to_string(b) + ")") {
+    if (a < 1 || a > 28 || b > a) throw ToolError("decimal(P,S) needs P from 1 to 28 and S from 0 to P");
+    column.type = jet::DataType::Numeric;
+    column.precision = static_cast<uint8_t>(a);
+    column.scale = static_cast<uint8_t>(b);
+    return column;
+  }
+  throw ToolError("unknown column type \"" + std::string(typeText) +
+                  "\" (byte, integer, long, currency, single, double, datetime, text, text(N), memo, decimal(P,S), "
+                  "boolean, guid)");
+}
+
+jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
+  if (text.empty()) return {};
+  switch (column.type) {
+    case jet::DataType::Byte:
+    case jet::DataType::Integer:
+    case jet::DataType::Long: {
+      int64_t n = 0;
+      if (!parseWhole(text, n)) badField(text, column, "a whole number");
+      return n;
+    }
+    case jet::DataType::Currency: {
+      jet::Decimal d;
+      if (!parseDecimal(text, d) || d.scale > 4) badField(text, column, "an amount with at most 4 decimals");
+      for (; d.scale < 4; ++d.scale) d.magnitude *= 10;
+      if (d.magnitude > static_cast<unsigned __int128>(INT64_MAX)) badField(text, column, "within Currency's range");
+      const auto tenThousandths = static_cast<int64_t>(d.magnitude);
+      return jet::Currency{d.negative ? -tenThousandths : tenThousandths};
+    }
+    case jet::DataType::Numeric: {
+      jet::Decimal d;
+      if (!parseDecimal(text, d)) badField(text, column, "a decimal number");
+      return d;
+    }
+    case jet::DataType::Single:
+    case jet::DataType::Double: {
+      double d = 0;
+      const auto result = std::from_chars(text.data(), text.data() + text.size(), d);
+      if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(d)) {
+        badField(text, column, "a finite number");
+      }
+      if (column.type == jet::DataType::Single) {
+        const auto f = static_cast<float>(d);
+        if (!std::isfinite(f)) badField(text, column, "within Single's range");
+        return f;
+      }
+      return d;
+    }
+    case jet::DataType::DateTime: {
+      double days = 0;
+      if (!parseDate(text, days)) badField(text, column, "a date YYYY-MM-DD or YYYY-MM-DD HH:MM:SS");
+      return jet::DateTime{days};
+    }
+    case jet::DataType::Boolean: {
+      const std::string word = lower(text);
+      if (word == "1" || word == "true") return true;
+      if (word == "0" || word == "false") return false;
+      badField(text, column, "a boolean (1, 0, true, false)");
+    }
+    case jet::DataType::Guid: {
+      jet::Guid guid;
+      if (!parseGuid(text, guid)) badField(text, column, "a GUID {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
+      return guid;
+    }
+    default:
+      try {
+        return unescape(text);
+      } catch (const ToolError& e) {
+        throw ToolError("column \"" + column.name + "\": " + e.what());
+      }
+  }
+}
+
+}  // namespace mdbtool

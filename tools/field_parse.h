@@ -1,0 +1,25 @@
+#pragma once
+// The text forms `mdbtool make` reads: column types and the fields of `row` lines.
+
+#include <string_view>
+
+#include "jet/value.h"
+#include "jet/writer.h"
+
+namespace mdbtool {
+
+// A column from its name and type word: byte, integer, long, currency, single, double,
+// datetime, text, text(N), memo, decimal(P,S), boolean, guid (any case). Throws ToolError.
+jet::ColumnSpec parseColumn(std::string_view name, std::string_view type);
+
+// One field of a `row` line for the given column; empty text is NULL. Forms: whole numbers
+// and decimals as written ("-12", "3.25"), booleans 1/0/true/false, dates
+// "YYYY-MM-DD[ HH:MM:SS]", GUIDs "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", text with
+// \t \n \r \\ for tab, line feed, carriage return and backslash. Throws ToolError.
+jet::Value parseField(std::string_view text, const jet::ColumnSpec& column);
+
+// Days since 1899-12-30 with the time of day as a positive fraction (Access's rule, also
+// before 1899-12-30).
+double daysSinceEpoch(int64_t year, int month, int day, int hour, int minute, int second);
+
+}  // namespace mdbtool

@@ -1,0 +1,202 @@
+// mdbtool: lists, exports and queries Access (.mdb) files, and makes Jet 4 files for tests.
+// Failures go to stderr as "mdbtool: <message>" with exit status 1.
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "jet/database.h"
+#include "jet/writer.h"
+#include "sql/execute.h"
+#include "tools/console.h"
+#include "tools/csv.h"
+#include "tools/make_script.h"
+#include "tools/tool_error.h"
+#include "tools/value_text.h"
+
+namespace mdbtool {
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  mdbtool [--codepage N] tables FILE        the user tables, one a line\n"
+    "  mdbtool [--codepage N] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
+    "  mdbtool [--codepage N] query FILE SQL     the rows of a SELECT, one a line, values\n"
+    "                                            separated by tabs (\\t \\n \\r \\\\ escaped)\n"
+    "  mdbtool make FILE                         a new Jet 4 (Access 2000) file from the\n"
+    "                                            instructions on standard input (below)\n"
+    "  mdbtool --help                            this text\n"
+    "\n"
+    "Options:\n"
+    "  --codepage N  code page of the text in Jet 3 (Access 97) files, which the file does not\n"
+    "                reliably name; default 1252 (e.g. 936 for Simplified Chinese)\n"
+    "\n"
+    "Values: NULL is an empty field; booleans 1 and 0; Single and Double in the shortest form\n"
+    "that reads back the same; Currency and Decimal exact; dates YYYY-MM-DD HH:MM:SS.\n"
+    "\n"
+    "Input of make, one instruction a line (empty lines and lines starting with # skipped):\n"
+    "  table NAME          starts a table; the next `table` line starts the next one\n"
+    "  column NAME TYPE    TYPE: byte integer long currency single double datetime text\n"
+    "                      text(N) memo decimal(P,S) boolean guid\n"
+    "  row V1<TAB>V2...    a row; an empty field is NULL; text may use \\t \\n \\r \\\\\n"
+    "  generate N          N rows; row i (from 0) holds i mod 100 in whole-number, currency\n"
+    "                      and decimal columns, (i mod 100)/4 in single and double columns,\n"
+    "                      \"row i\" in text and memo columns, NULL in the others\n";
+
+// Standard output through one buffer, written in large pieces.
+class Output {
+ public:
+  std::string& buffer() { return buffer_; }
+  void flushIfFull() {
+    if (buffer_.size() >= (1 << 16)) flush();
+  }
+  void flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+      throw ToolError("cannot write to standard output");
+    }
+    buffer_.clear();
+  }
+  ~Output() = default;
+
+ private:
+  std::string buffer_;
+};
+
+struct Arguments {
+  std::vector<std::string> words;  // command and its operands
+  jet::OpenOptions options;
+  bool help = false;
+};
+
+Arguments parseArguments(const std::vector<std::string>& argv) {
+  Arguments args;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--help" || a == "-h") {
+      args.help = true;
+    } else if (a == "--codepage") {
+      if (i + 1 == argv.size()) throw ToolError("--codepage needs a number");
+      const std::string& n = argv[++i];
+      const auto result = std::from_chars(n.data(), n.data() + n.size(), args.options.jet3CodePage);
+      if (n.empty() || result.ec != std::errc() || result.ptr != n.data() + n.size() || args.options.jet3CodePage == 0 ||
+          args.options.jet3CodePage > 65535) {
+        throw ToolError("--codepage needs a code page number, not \"" + n + "\"");
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      throw ToolError("unknown option \"" + a + "\" (see mdbtool --help)");
+    } else {
+      args.words.push_back(a);
+    }
+  }
+  return args;
+}
+
+void expectOperands(const Arguments& args, size_t count, const char* form) {
+  if (args.words.size() != count + 1) throw ToolError(std::string("usage: mdbtool ") + form + " (see mdbtool --help)");
+}
+
+void listTables(const Arguments& args, Output& out) {
+  expectOperands(args, 1, "tables FILE");
+  const auto database = jet::Database::open(args.words[1], args.options);
+  for (const std::string& name : database->userTableNames()) {
+    out.buffer() += name;
+    out.buffer() += '\n';
+  }
+}
+
+void exportTable(const Arguments& args, Output& out) {
+  expectOperands(args, 2, "export FILE TABLE");
+  const auto database = jet::Database::open(args.words[1], args.options);
+  const auto table = database->openTable(args.words[2]);
+  const auto& columns = table->columns();
+  std::vector<size_t> all;
+  std::string& buffer = out.buffer();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    all.push_back(i);
+    if (i > 0) buffer += ',';
+    appendCsvField(buffer, columns[i].name);
+  }
+  buffer += "\r\n";
+  const auto cursor = table->scan(all);
+  std::string field;
+  while (cursor->next()) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i > 0) buffer += ',';
+      field.clear();
+      appendValueText(field, cursor->value(i));
+      appendCsvField(buffer, field);
+    }
+    buffer += "\r\n";
+    out.flushIfFull();
+  }
+}
+
+void runQuery(const Arguments& args, Output& out) {
+  expectOperands(args, 2, "query FILE SQL");
+  const auto database = jet::Database::open(args.words[1], args.options);
+  const auto result = sql::execute(*database, args.words[2]);
+  const size_t width = result->columns().size();
+  std::string& buffer = out.buffer();
+  std::string field;
+  while (result->next()) {
+    for (size_t i = 0; i < width; ++i) {
+      if (i > 0) buffer += '\t';
+      field.clear();
+      appendValueText(field, result->value(i));
+      appendTabField(buffer, field);
+    }
+    buffer += '\n';
+    out.flushIfFull();
+  }
+}
+
+void makeDatabase(const Arguments& args) {
+  expectOperands(args, 1, "make FILE");
+  jet::Writer writer;
+  MakeScript script(writer);
+  for (std::string line; std::getline(std::cin, line);) script.readLine(line);
+  if (std::cin.bad()) throw ToolError("cannot read standard input");
+  script.finish();
+  writer.save(args.words[1]);
+}
+
+int run(int argc, char** argv) {
+  prepareStandardStreams();
+  try {
+    const Arguments args = parseArguments(utf8Arguments(argc, argv));
+    if (args.help) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (args.words.empty()) throw ToolError("no command given (see mdbtool --help)");
+    Output out;
+    const std::string& command = args.words[0];
+    if (command == "tables") {
+      listTables(args, out);
+    } else if (command == "export") {
+      exportTable(args, out);
+    } else if (command == "query") {
+      runQuery(args, out);
+    } else if (command == "make") {
+      makeDatabase(args);
+    } else {
+      throw ToolError("unknown command \"" + command + "\" (see mdbtool --help)");
+    }
+    out.flush();
+    if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
+    return 0;
+  } catch (const base::Failure& e) {
+    std::fprintf(stderr, "mdbtool: %s\n", e.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "mdbtool: out of memory\n");
+  }
+  return 1;
+}
+
+}  // namespace
+}  // namespace mdbtool
+
+int main(int argc, char** argv) { return mdbtool::run(argc, argv); }
