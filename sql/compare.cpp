@@ -18,11 +18,13 @@ std::optional<jet::Decimal> exactNumber(const jet::Value& v) {
   return std::nullopt;
 }
 
-std::optional<long double> approximateNumber(const jet::Value& v) {
+// Once a floating value takes part, both sides compare as doubles, so that a Double column
+// holding 0.1 equals the constant 0.1 as it does in Jet.
+std::optional<double> approximateNumber(const jet::Value& v) {
   if (const auto* f = std::get_if<float>(&v)) return *f;
   if (const auto* d = std::get_if<double>(&v)) return *d;
   if (const auto* t = std::get_if<jet::DateTime>(&v)) return t->days;
-  if (auto exact = exactNumber(v)) return decimalToLongDouble(*exact);
+  if (auto exact = exactNumber(v)) return decimalToDouble(*exact);
   return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 // How two values compare in WHERE and in MIN/MAX.
 //
 // Numbers of every kind compare by value: exactly among whole numbers, currency, decimals and
-// booleans (True is -1, as in Jet); through long double once a floating value or a date is
+// booleans (True is -1, as in Jet); as doubles once a floating value or a date is
 // involved. Text compares without regard to case. Binary and GUID values compare bytewise.
 
 #include <optional>

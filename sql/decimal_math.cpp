@@ -1,5 +1,6 @@
 #include "sql/decimal_math.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -106,6 +107,19 @@ bool addDecimal(jet::Decimal& total, const jet::Decimal& value) {
 long double decimalToLongDouble(const jet::Decimal& value) {
   const long double result =
       static_cast<long double>(value.magnitude) / std::pow(10.0L, static_cast<int>(value.scale));
+  return value.negative ? -result : result;
+}
+
+double decimalToDouble(const jet::Decimal& value) {
+  constexpr u128 kExactInDouble = u128{1} << 53;
+  double result = 0;
+  if (value.magnitude < kExactInDouble && value.scale <= 22) {
+    // Both operands are exact doubles, so the one division rounds correctly.
+    result = static_cast<double>(value.magnitude) / std::pow(10.0, value.scale);
+  } else {
+    std::string text = digitsOf(value.magnitude) + "e-" + std::to_string(value.scale);
+    std::from_chars(text.data(), text.data() + text.size(), result);
+  }
   return value.negative ? -result : result;
 }
 

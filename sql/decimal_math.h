@@ -28,4 +28,7 @@ bool addDecimal(jet::Decimal& total, const jet::Decimal& value);
 
 long double decimalToLongDouble(const jet::Decimal& value);
 
+// The double nearest to value, as the same number written in a statement would read.
+double decimalToDouble(const jet::Decimal& value);
+
 }  // namespace sql

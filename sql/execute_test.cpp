@@ -105,5 +105,185 @@ TEST(Execute, UnknownColumnIsNamed) {
   }
 }
 
+// A table of every kind of column, with a row of NULLs.
+FakeTable mixedTable() {
+  return FakeTable{
+      "Mixed",
+      {{"id", DataType::Long},
+       {"name", DataType::Text},
+       {"price", DataType::Currency},
+       {"ratio", DataType::Double},
+       {"amount", DataType::Numeric, 18, 2},
+       {"flag", DataType::Boolean},
+       {"picture", DataType::Ole}},
+      {{int64_t{1}, std::string("Apple"), jet::Currency{1000}, 0.1, jet::Decimal{150, 2, false},
+        true, jet::Bytes{1}},
+       {int64_t{2}, std::string("banana"), jet::Currency{2500}, 0.00001,
+        jet::Decimal{25, 2, true}, false, jet::Bytes{}},
+       {Value(), Value(), Value(), Value(), Value(), Value(), Value()},
+       {int64_t{4}, std::string("APPLE"), jet::Currency{-1}, 2.5, jet::Decimal{0, 2, false},
+        true, Value()}}};
+}
+
+int64_t countWhere(const std::string& condition) {
+  FakeTableSource source;
+  source.add(mixedTable());
+  auto result = execute(source, "select count(*) from mixed where " + condition);
+  EXPECT_TRUE(result->next());
+  return std::get<int64_t>(result->value(0));
+}
+
+TEST(Execute, WhereFollowsThreeValuedLogic) {
+  struct Case {
+    const char* condition;
+    int64_t rows;
+  };
+  const Case cases[] = {
+      {"id = 1", 1},
+      {"id <> 1", 2},  // NULL <> 1 is unknown, not true
+      {"not (id = 1)", 2},
+      {"id = null", 0},
+      {"id <> null", 0},
+      {"id is null", 1},
+      {"id is not null", 3},
+      {"not id is null", 3},
+      {"id = 1 or id is null", 2},
+      {"not (id = 1 and 1 > 5)", 4},  // NULL: unknown AND false is false, so NOT gives true
+      {"not (id = 1 or 1 > 5)", 2},   // NULL: unknown OR false stays unknown
+      {"id > 0 and name <> 'x'", 3},
+      {"(id < 2 or id > 3) and not (flag = false)", 2},
+      {"1 = 1", 4},
+      {"null is null", 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(countWhere(c.condition), c.rows) << c.condition;
+}
+
+TEST(Execute, WhereComparesNumbersByValueAndTextWithoutCase) {
+  struct Case {
+    const char* condition;
+    int64_t rows;
+  };
+  const Case cases[] = {
+      {"name = 'apple'", 2},
+      {"name < 'B'", 2},
+      {"name >= 'BANANA'", 1},
+      {"price = 0.1", 1},
+      {"price < 0", 1},
+      {"price = 0.25", 1},
+      {"price > 0.1 and price <= 0.25", 1},
+      {"ratio = 0.1", 1},
+      {"ratio = 0.00001", 1},
+      {"ratio > 1", 1},
+      {"amount = 1.5", 1},
+      {"amount = -0.25", 1},
+      {"amount = 0", 1},
+      {"amount > id", 1},
+      {"id = 1.0", 1},
+      {"id < 1.5", 1},
+      {"id >= -1", 3},
+      {"flag = true", 2},
+      {"flag = -1", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(countWhere(c.condition), c.rows) << c.condition;
+}
+
+TEST(Execute, ResultColumnsAreNamedByAliasColumnOrExpression) {
+  FakeTableSource source;
+  source.add(mixedTable());
+  auto result = execute(source, "select sum(id), count(*) as n, max(name), min(ID) as expr1001, avg(id) from mixed");
+  std::vector<std::string> names;
+  for (const ResultColumn& column : result->columns()) names.push_back(column.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Expr1000", "n", "Expr1002", "expr1001", "Expr1003"}));
+  ASSERT_TRUE(result->next());
+  EXPECT_EQ(result->value(0), Value(int64_t{7}));
+  EXPECT_EQ(result->value(1), Value(int64_t{4}));
+  EXPECT_EQ(result->value(2), Value(std::string("banana")));
+  EXPECT_EQ(result->value(3), Value(int64_t{1}));
+  EXPECT_EQ(result->value(4), Value(7.0 / 3));
+  EXPECT_FALSE(result->next());
+
+  auto plain = execute(source, "select ID, Mixed.Name as label, * from mixed m where m.id = 2");
+  names.clear();
+  for (const ResultColumn& column : plain->columns()) names.push_back(column.name);
+  // A column keeps the name the table gives it, whatever case the statement used.
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "label", "id", "name", "price", "ratio",
+                                             "amount", "flag", "picture"}));
+  EXPECT_EQ(plain->columns()[6].type, DataType::Numeric);
+  EXPECT_EQ(plain->columns()[6].scale, 2);
+  ASSERT_TRUE(plain->next());
+  EXPECT_EQ(plain->value(1), Value(std::string("banana")));
+  EXPECT_EQ(plain->value(4), Value(jet::Currency{2500}));
+  EXPECT_FALSE(plain->next());
+}
+
+TEST(Execute, ScansOnlyTheColumnsTheStatementNeeds) {
+  struct Case {
+    const char* statement;
+    std::vector<size_t> columns;
+  };
+  const Case cases[] = {
+      {"select count(*) from mixed", {}},
+      {"select count(*) from mixed where ratio > 0", {3}},
+      {"select sum(price), max(price), min(id) from mixed where id > 0 and name = 'x'", {2, 0, 1}},
+      {"select amount, amount as again from mixed where amount is null", {4}},
+      {"select * from mixed", {0, 1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    FakeTableSource source;
+    source.add(mixedTable());
+    auto result = execute(source, c.statement);
+    while (result->next()) {
+    }
+    ASSERT_EQ(source.scans().size(), 1u) << c.statement;
+    EXPECT_EQ(source.scans()[0], c.columns) << c.statement;
+  }
+}
+
+TEST(Execute, RejectsStatementsTheTableCannotAnswer) {
+  struct Case {
+    const char* statement;
+    ErrorCode code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"select id, sum(id) from mixed", ErrorCode::Unsupported, "Column 'id' is not part of an aggregate function"},
+      {"select count(*), * from mixed", ErrorCode::Unsupported, "needs GROUP BY"},
+      {"select sum(name) from mixed", ErrorCode::TypeMismatch, "SUM cannot take column 'name' of type Text"},
+      {"select avg(flag) from mixed", ErrorCode::TypeMismatch, "AVG cannot take column 'flag'"},
+      {"select max(picture) from mixed", ErrorCode::TypeMismatch, "'picture'"},
+      {"select id from mixed where name = 3", ErrorCode::TypeMismatch, "column 'name' (Text) compared with a number"},
+      {"select id from mixed where 'x' < price", ErrorCode::TypeMismatch, "text compared with column 'price' (Currency)"},
+      {"select id from mixed where picture = picture", ErrorCode::TypeMismatch, "column 'picture' (OLE Object) cannot be compared"},
+      {"select nothing from mixed", ErrorCode::UnknownColumn, "Unknown column 'nothing' in table 'Mixed'"},
+      {"select id from mixed where other.id = 1", ErrorCode::UnknownColumn, "'other.id'"},
+      {"select count(*) from mixed where 人数 > 1", ErrorCode::UnknownColumn, "'人数'"},
+  };
+  for (const Case& c : cases) {
+    FakeTableSource source;
+    source.add(mixedTable());
+    try {
+      execute(source, c.statement);
+      ADD_FAILURE() << "no error: " << c.statement;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), c.code) << c.statement;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(source.scans().empty()) << "scanned before failing: " << c.statement;
+  }
+}
+
+TEST(Execute, AWriteStatementNeverReachesTheTables) {
+  FakeTableSource source;
+  source.add(populationTable({int64_t{1}}));
+  try {
+    execute(source, "delete from 人口表");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::WriteStatement);
+    EXPECT_NE(std::string(e.what()).find("change the database"), std::string::npos);
+  }
+  EXPECT_TRUE(source.scans().empty());
+}
+
 }  // namespace
 }  // namespace sql

@@ -1,0 +1,201 @@
+#include "sql/aggregate.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "sql/decimal_math.h"
+#include "sql/execute.h"
+
+namespace sql {
+namespace {
+
+using jet::Column;
+using jet::DataType;
+using jet::Value;
+
+// Steps the values through a fresh aggregate and returns its result.
+Value run(AggregateFunction function, const Column& column, const std::vector<Value>& values) {
+  AggregateSetup setup = makeAggregate(function, &column);
+  for (const Value& v : values) setup.aggregate->step(v);
+  return setup.aggregate->finish();
+}
+
+ErrorCode failureOf(AggregateFunction function, const Column& column,
+                    const std::vector<Value>& values, std::string* message = nullptr) {
+  try {
+    run(function, column, values);
+  } catch (const Error& e) {
+    if (message) *message = e.what();
+    return e.code();
+  }
+  ADD_FAILURE() << "no error";
+  return ErrorCode::Syntax;
+}
+
+const Column kLong{"人数", DataType::Long};
+const Column kDouble{"d", DataType::Double};
+const Column kSingle{"f", DataType::Single};
+const Column kCurrency{"price", DataType::Currency};
+const Column kDecimal{"amount", DataType::Numeric, 18, 2};
+const Column kText{"name", DataType::Text};
+
+Value decimal(unsigned __int128 magnitude, uint8_t scale, bool negative = false) {
+  return jet::Decimal{magnitude, scale, negative};
+}
+
+TEST(Aggregate, OverNoValuesOrOnlyNullsSumAvgMinMaxAreNullAndCountIsZero) {
+  for (const std::vector<Value>& values : {std::vector<Value>{}, std::vector<Value>{Value(), Value()}}) {
+    for (const Column& column : {kLong, kDouble, kCurrency, kDecimal}) {
+      for (auto function : {AggregateFunction::Sum, AggregateFunction::Avg,
+                            AggregateFunction::Min, AggregateFunction::Max}) {
+        EXPECT_TRUE(jet::isNull(run(function, column, values))) << column.name;
+      }
+      EXPECT_EQ(run(AggregateFunction::Count, column, values), Value(int64_t{0}));
+    }
+  }
+}
+
+TEST(Aggregate, ResultTypes) {
+  struct Case {
+    AggregateFunction function;
+    Column column;
+    DataType type;
+  };
+  const Case cases[] = {
+      {AggregateFunction::Sum, {"b", DataType::Byte}, DataType::BigInt},
+      {AggregateFunction::Sum, {"i", DataType::Integer}, DataType::BigInt},
+      {AggregateFunction::Sum, kLong, DataType::BigInt},
+      {AggregateFunction::Sum, kSingle, DataType::Double},
+      {AggregateFunction::Sum, kDouble, DataType::Double},
+      {AggregateFunction::Sum, kCurrency, DataType::Currency},
+      {AggregateFunction::Sum, kDecimal, DataType::Numeric},
+      {AggregateFunction::Avg, kLong, DataType::Double},
+      {AggregateFunction::Avg, kDecimal, DataType::Double},
+      {AggregateFunction::Avg, kCurrency, DataType::Currency},
+      {AggregateFunction::Min, kText, DataType::Text},
+      {AggregateFunction::Max, kCurrency, DataType::Currency},
+      {AggregateFunction::Count, kText, DataType::Long},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(makeAggregate(c.function, &c.column).type, c.type) << c.column.name;
+  }
+  const AggregateSetup decimalSum = makeAggregate(AggregateFunction::Sum, &kDecimal);
+  EXPECT_EQ(decimalSum.scale, 2);
+  EXPECT_EQ(decimalSum.precision, 38);
+  EXPECT_EQ(makeAggregate(AggregateFunction::Count, nullptr).type, DataType::Long);
+}
+
+TEST(Aggregate, SumsWholeNumbersExactlyAndFailsOnOverflow) {
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(run(AggregateFunction::Sum, kLong, {int64_t{3}, Value(), int64_t{4}, int64_t{5}}),
+            Value(int64_t{12}));
+  EXPECT_EQ(run(AggregateFunction::Sum, kLong, {max, int64_t{-1}, int64_t{1}}), Value(max));
+  std::string message;
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {max, int64_t{1}}, &message), ErrorCode::Overflow);
+  EXPECT_NE(message.find("'人数'"), std::string::npos) << message;
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {min, int64_t{-1}}), ErrorCode::Overflow);
+}
+
+TEST(Aggregate, SumsFloatingValuesAsDouble) {
+  EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {0.00001}), Value(0.00001));
+  EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {1.5, Value(), -0.25}), Value(1.25));
+  EXPECT_EQ(run(AggregateFunction::Sum, kSingle, {0.5f, 0.25f}), Value(0.75));
+}
+
+TEST(Aggregate, SumsCurrencyExactly) {
+  // 0.1 + 0.2 is exactly 0.3 in ten-thousandths, where doubles would give 0.30000000000000004.
+  EXPECT_EQ(run(AggregateFunction::Sum, kCurrency, {jet::Currency{1000}, jet::Currency{2000}}),
+            Value(jet::Currency{3000}));
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kCurrency,
+                      {jet::Currency{std::numeric_limits<int64_t>::max()}, jet::Currency{1}}),
+            ErrorCode::Overflow);
+}
+
+TEST(Aggregate, SumsDecimalsExactlyAtTheColumnsScale) {
+  EXPECT_EQ(run(AggregateFunction::Sum, kDecimal,
+                {decimal(10, 2), decimal(20, 2), decimal(5, 2, true), Value()}),
+            decimal(25, 2));
+  // A value stored with fewer places joins at the column's scale; negatives cancel to +0.
+  EXPECT_EQ(run(AggregateFunction::Sum, kDecimal, {decimal(15, 1), decimal(150, 2, true)}),
+            decimal(0, 2));
+  // 10^36 - 1 hundredths twice still fit in 38 digits; beyond them is an overflow.
+  const unsigned __int128 big = kMaxDecimalMagnitude / 100;
+  EXPECT_EQ(run(AggregateFunction::Sum, kDecimal, {decimal(big, 2), decimal(big, 2)}),
+            decimal(big * 2, 2));
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(kMaxDecimalMagnitude, 2), decimal(1, 2)}),
+            ErrorCode::Overflow);
+  // A value with more places than the column would lose digits: refused, not rounded.
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(1, 3)}), ErrorCode::TypeMismatch);
+}
+
+TEST(Aggregate, Averages) {
+  EXPECT_EQ(run(AggregateFunction::Avg, kLong, {int64_t{1}, int64_t{2}, Value()}), Value(1.5));
+  EXPECT_EQ(run(AggregateFunction::Avg, kDouble, {0.5, 1.0}), Value(0.75));
+  EXPECT_EQ(run(AggregateFunction::Avg, kDecimal, {decimal(125, 2), decimal(25, 2, true)}), Value(0.5));
+  // Currency means round to whole ten-thousandths, a half to even.
+  struct Case {
+    std::vector<Value> values;
+    int64_t mean;
+  };
+  const Case cases[] = {{{jet::Currency{1}, jet::Currency{2}}, 2},
+                        {{jet::Currency{1}, jet::Currency{4}}, 2},
+                        {{jet::Currency{3}, jet::Currency{4}}, 4},
+                        {{jet::Currency{-1}, jet::Currency{-2}}, -2},
+                        {{jet::Currency{1}, jet::Currency{1}, jet::Currency{2}}, 1},
+                        {{jet::Currency{10000}, jet::Currency{20001}}, 15000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(AggregateFunction::Avg, kCurrency, c.values), Value(jet::Currency{c.mean}));
+  }
+}
+
+TEST(Aggregate, MinAndMaxKeepTheTypeSkipNullsAndIgnoreCaseInText) {
+  EXPECT_EQ(run(AggregateFunction::Min, kLong, {Value(), int64_t{4}, int64_t{-2}, int64_t{9}}),
+            Value(int64_t{-2}));
+  EXPECT_EQ(run(AggregateFunction::Max, kLong, {int64_t{4}, Value(), int64_t{9}}), Value(int64_t{9}));
+  const std::vector<Value> names = {std::string("b"), std::string("A"), std::string("c"),
+                                    std::string("a")};
+  EXPECT_EQ(run(AggregateFunction::Min, kText, names), Value(std::string("A")));
+  EXPECT_EQ(run(AggregateFunction::Max, kText, names), Value(std::string("c")));
+  EXPECT_EQ(run(AggregateFunction::Max, kDecimal, {decimal(5, 2), decimal(50, 2, true)}),
+            decimal(5, 2));
+}
+
+TEST(Aggregate, CountSkipsNulls) {
+  EXPECT_EQ(run(AggregateFunction::Count, kText, {std::string("x"), Value(), std::string("")}),
+            Value(int64_t{2}));
+}
+
+TEST(Aggregate, SumAndAvgRefuseColumnsThatAreNotNumbers) {
+  const Column notNumbers[] = {kText,
+                               {"notes", DataType::Memo},
+                               {"when", DataType::DateTime},
+                               {"flag", DataType::Boolean},
+                               {"bytes", DataType::Binary},
+                               {"id", DataType::Guid},
+                               {"picture", DataType::Ole}};
+  for (const Column& column : notNumbers) {
+    for (auto function : {AggregateFunction::Sum, AggregateFunction::Avg}) {
+      try {
+        makeAggregate(function, &column);
+        ADD_FAILURE() << column.name;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::TypeMismatch);
+        EXPECT_NE(std::string(e.what()).find("'" + column.name + "'"), std::string::npos) << e.what();
+      }
+    }
+  }
+  const Column picture{"picture", DataType::Ole};
+  EXPECT_THROW(makeAggregate(AggregateFunction::Min, &picture), Error);
+  EXPECT_NO_THROW(makeAggregate(AggregateFunction::Count, &picture));
+}
+
+TEST(Aggregate, AValueOfAnotherKindThanTheColumnIsAnError) {
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {std::string("3")}), ErrorCode::TypeMismatch);
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kCurrency, {int64_t{3}}), ErrorCode::TypeMismatch);
+  EXPECT_EQ(failureOf(AggregateFunction::Avg, kDouble, {int64_t{3}}), ErrorCode::TypeMismatch);
+}
+
+}  // namespace
+}  // namespace sql
