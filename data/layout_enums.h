@@ -1,0 +1,16 @@
+#pragma once
+// The enumeration names the stored layout uses for the data components' settings.
+// Each function throws runtime::LayoutError naming the unknown value and the choices.
+
+#include "dataaccess/types.h"
+#include "runtime/layout.h"
+
+namespace data {
+
+dataaccess::CursorType cursorTypeFrom(const runtime::LayoutValue& value);          // ctStatic...
+dataaccess::LockType lockTypeFrom(const runtime::LayoutValue& value);              // ltOptimistic...
+dataaccess::CursorLocation cursorLocationFrom(const runtime::LayoutValue& value);  // clUseClient...
+dataaccess::CommandType commandTypeFrom(const runtime::LayoutValue& value);        // cmdText...
+dataaccess::ConnectMode connectModeFrom(const runtime::LayoutValue& value);        // cmShareDenyNone...
+
+}  // namespace data
