@@ -63,6 +63,9 @@ class Database : public TableSource {
   // Opens read-only, sharing read and write with other programs; a bare file name is
   // resolved against the current working folder. Path is UTF-8.
   static std::unique_ptr<Database> open(const std::string& path, const OpenOptions& options = {});
+  // Opens a database held in memory (tests, fuzzing); failures are those of open().
+  static std::unique_ptr<Database> openBytes(std::vector<uint8_t> bytes,
+                                             const OpenOptions& options = {});
 
   virtual Version version() const = 0;
   // Local user tables (no system or linked ones), in catalogue order.

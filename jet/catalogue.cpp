@@ -1,0 +1,54 @@
+#include "jet/catalogue.h"
+
+#include "base/utf.h"
+#include "jet/format.h"
+#include "jet/table_scan.h"
+
+namespace jet {
+
+namespace {
+
+size_t columnIndex(const TableDef& table, std::string_view name) {
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (base::equalsIgnoringCase(table.columns[i].column.name, name)) return i;
+  }
+  throwCorrupt(Place{"table definition", table.page},
+               "the catalogue has no column '" + std::string(name) + "'");
+}
+
+int64_t wholeNumber(const Value& value) {
+  const auto* number = std::get_if<int64_t>(&value);
+  return number != nullptr ? *number : 0;
+}
+
+}  // namespace
+
+bool CatalogueEntry::isLocalTable() const { return type == format::kObjectTypeLocalTable; }
+
+bool CatalogueEntry::isLinkedTable() const {
+  return type == format::kObjectTypeLinkedAccessTable || type == format::kObjectTypeLinkedOdbcTable;
+}
+
+bool CatalogueEntry::isSystem() const {
+  return (flags & (format::kObjectFlagSystem | format::kObjectFlagAltSystem)) != 0;
+}
+
+std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> file) {
+  auto table = std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
+  const std::vector<size_t> wanted = {columnIndex(*table, "Id"), columnIndex(*table, "Name"),
+                                      columnIndex(*table, "Type"), columnIndex(*table, "Flags")};
+  TableScan scan(file, table, wanted);
+  std::vector<CatalogueEntry> entries;
+  while (scan.next()) {
+    CatalogueEntry entry;
+    const auto id = static_cast<uint32_t>(wholeNumber(scan.value(0)));
+    if (const auto* name = std::get_if<std::string>(&scan.value(1))) entry.name = *name;
+    entry.type = wholeNumber(scan.value(2));
+    entry.flags = static_cast<uint32_t>(wholeNumber(scan.value(3)));
+    entry.tableDefPage = id & format::kObjectIdPageMask;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace jet

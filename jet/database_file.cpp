@@ -1,0 +1,102 @@
+#include "jet/database_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "jet/error.h"
+#include "jet/rc4.h"
+
+namespace jet {
+
+std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSource> source,
+                                                       const OpenOptions& options) {
+  const uint64_t size = source->size();
+  std::vector<uint8_t> first(static_cast<size_t>(std::min<uint64_t>(size, format::kJet4PageSize)));
+  source->readAt(0, first.data(), first.size());
+  const Header header = readHeader(first, source->name());
+  if (header.hasPassword) {
+    throw Error(ErrorCode::PasswordProtected,
+                "'" + source->name() +
+                    "' is protected by a password, and no password was given to open it.");
+  }
+  const uint64_t pages = size / header.pageSize;
+  if (pages <= format::kCatalogueTableDefPage) {
+    throw Error(ErrorCode::Corrupt, "'" + source->name() + "' is cut short: it holds " +
+                                        std::to_string(pages) + " whole page(s).");
+  }
+  // Page numbers are 24 bits wide in page/row pointers; later pages cannot be reached.
+  const auto pageCount = static_cast<uint32_t>(std::min<uint64_t>(pages, uint64_t{1} << 24));
+  std::unique_ptr<CodePage> codePage;
+  if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
+  return std::shared_ptr<const DatabaseFile>(
+      new DatabaseFile(std::move(source), header, pageCount, std::move(codePage)));
+}
+
+DatabaseFile::DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header,
+                           uint32_t pageCount, std::unique_ptr<CodePage> codePage)
+    : source_(std::move(source)),
+      header_(header),
+      pageCount_(pageCount),
+      codePage_(std::move(codePage)) {}
+
+const format::TableDefLayout& DatabaseFile::tableDefLayout() const {
+  return isJet3() ? format::kJet3TableDef : format::kJet4TableDef;
+}
+const format::ColumnLayout& DatabaseFile::columnLayout() const {
+  return isJet3() ? format::kJet3Column : format::kJet4Column;
+}
+const format::DataPageLayout& DatabaseFile::dataPageLayout() const {
+  return isJet3() ? format::kJet3DataPage : format::kJet4DataPage;
+}
+
+void DatabaseFile::readPages(uint32_t first, uint32_t count, uint8_t* out) const {
+  const size_t size = pageSize();
+  source_->readAt(uint64_t{first} * size, out, size_t{count} * size);
+  if (header_.databaseKey == 0) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t page = first + i;
+    if (page == 0) continue;  // the header page is never encoded
+    const uint32_t key = header_.databaseKey ^ page;
+    const uint8_t keyBytes[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
+                                 static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 24)};
+    rc4Apply(keyBytes, std::span<uint8_t>(out + size_t{i} * size, size));
+  }
+}
+
+void DatabaseFile::checkPageNumber(uint32_t page, const Place& from, std::string_view what) const {
+  if (page >= pageCount_) {
+    throwCorrupt(from, std::string(what) + " " + std::to_string(page) +
+                           " is beyond the end of the file (" + std::to_string(pageCount_) +
+                           " pages)");
+  }
+}
+
+ByteCursor PageBuffer::load(uint32_t page) {
+  if (current_ != page) {
+    file_->checkPageNumber(page, Place{"page", page}, "page");
+    current_.reset();
+    file_->readPages(page, 1, bytes_.data());
+    current_ = page;
+  }
+  return ByteCursor(bytes_, Place{"page", page});
+}
+
+PageWindow::PageWindow(const DatabaseFile& file, uint32_t pagesPerRead)
+    : file_(&file), pagesPerRead_(std::max<uint32_t>(pagesPerRead, 1)) {}
+
+ByteCursor PageWindow::load(uint32_t page) {
+  const size_t size = file_->pageSize();
+  if (page < first_ || page - first_ >= count_) {
+    file_->checkPageNumber(page, Place{"page", page}, "page");
+    count_ = 0;
+    const uint32_t count = std::min(pagesPerRead_, file_->pageCount() - page);
+    bytes_.resize(size_t{pagesPerRead_} * size);
+    file_->readPages(page, count, bytes_.data());
+    first_ = page;
+    count_ = count;
+  }
+  return ByteCursor(std::span<const uint8_t>(bytes_.data() + size_t{page - first_} * size, size),
+                    Place{"page", page});
+}
+
+}  // namespace jet

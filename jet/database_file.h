@@ -1,0 +1,80 @@
+#pragma once
+// An opened database file: its format, pages and text code page, shared by the database,
+// its tables and their scans (which may outlive the Database object).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "jet/byte_cursor.h"
+#include "jet/byte_source.h"
+#include "jet/code_page.h"
+#include "jet/database.h"
+#include "jet/format.h"
+#include "jet/header.h"
+
+namespace jet {
+
+class DatabaseFile {
+ public:
+  // Reads and checks the header. Throws jet::Error (NotADatabase, UnsupportedFormat,
+  // PasswordProtected, Corrupt, Unsupported for an unavailable Jet 3 code page).
+  static std::shared_ptr<const DatabaseFile> open(std::unique_ptr<ByteSource> source,
+                                                  const OpenOptions& options);
+
+  Version version() const { return header_.version; }
+  bool isJet3() const { return header_.version == Version::Jet3; }
+  size_t pageSize() const { return header_.pageSize; }
+  uint32_t pageCount() const { return pageCount_; }
+  const std::string& name() const { return source_->name(); }
+
+  const format::TableDefLayout& tableDefLayout() const;
+  const format::ColumnLayout& columnLayout() const;
+  const format::DataPageLayout& dataPageLayout() const;
+  // Code page of Jet 3 text; null for Jet 4.
+  const CodePage* textCodePage() const { return codePage_.get(); }
+
+  // Reads count pages starting at first (all below pageCount()) into out, decoded.
+  void readPages(uint32_t first, uint32_t count, uint8_t* out) const;
+  // Raises Corrupt at `from` unless page is a page of the file.
+  void checkPageNumber(uint32_t page, const Place& from, std::string_view what) const;
+
+ private:
+  DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header, uint32_t pageCount,
+               std::unique_ptr<CodePage> codePage);
+
+  std::unique_ptr<ByteSource> source_;
+  Header header_;
+  uint32_t pageCount_;
+  std::unique_ptr<CodePage> codePage_;
+};
+
+// One page held in memory, re-read only when another page is asked for.
+class PageBuffer {
+ public:
+  explicit PageBuffer(const DatabaseFile& file) : file_(&file), bytes_(file.pageSize()) {}
+  // The page's bytes; valid until the next load from this buffer.
+  ByteCursor load(uint32_t page);
+
+ private:
+  const DatabaseFile* file_;
+  std::vector<uint8_t> bytes_;
+  std::optional<uint32_t> current_;
+};
+
+// A run of consecutive pages read in one go, for scans that move forward through a table.
+class PageWindow {
+ public:
+  PageWindow(const DatabaseFile& file, uint32_t pagesPerRead);
+  ByteCursor load(uint32_t page);
+
+ private:
+  const DatabaseFile* file_;
+  uint32_t pagesPerRead_;
+  std::vector<uint8_t> bytes_;
+  uint32_t first_ = 0;
+  uint32_t count_ = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,83 @@
+#include "jet/date_time.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace jet {
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+// Day 0 (1899-12-30) counted from 1970-01-01.
+constexpr int64_t kEpochOffsetDays = -25569;
+// Beyond this the calendar arithmetic would lose precision; Access itself stops at year 9999.
+constexpr double kLimitDays = 1e11;
+
+// Calendar date of a day counted from 1970-01-01 (proleptic Gregorian).
+void civilFromDays(int64_t days, int64_t& year, int& month, int& day) {
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void appendPadded(std::string& out, int64_t value, int width) {
+  if (value < 0) {
+    out.push_back('-');
+    value = -value;
+  }
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  for (int pad = width - static_cast<int>(result.ptr - digits); pad > 0; --pad) out.push_back('0');
+  out.append(digits, result.ptr);
+}
+
+}  // namespace
+
+std::optional<CivilDateTime> toCivil(DateTime value) {
+  const double days = value.days;
+  if (!std::isfinite(days) || std::fabs(days) >= kLimitDays) return std::nullopt;
+  const double whole = std::trunc(days);
+  auto day = static_cast<int64_t>(whole);
+  auto seconds = static_cast<int64_t>(std::llround(std::fabs(days - whole) * kSecondsPerDay));
+  if (seconds >= kSecondsPerDay) {  // rounded up to the next midnight, away from day 0
+    seconds -= kSecondsPerDay;
+    day += days < 0 ? -1 : 1;
+  }
+  CivilDateTime civil;
+  civilFromDays(day + kEpochOffsetDays, civil.year, civil.month, civil.day);
+  civil.hour = static_cast<int>(seconds / 3600);
+  civil.minute = static_cast<int>(seconds / 60 % 60);
+  civil.second = static_cast<int>(seconds % 60);
+  return civil;
+}
+
+std::string toIsoText(DateTime value) {
+  const auto civil = toCivil(value);
+  std::string out;
+  if (!civil) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value.days);
+    out.assign(buffer, result.ptr);
+    return out;
+  }
+  appendPadded(out, civil->year, 4);
+  out.push_back('-');
+  appendPadded(out, civil->month, 2);
+  out.push_back('-');
+  appendPadded(out, civil->day, 2);
+  out.push_back(' ');
+  appendPadded(out, civil->hour, 2);
+  out.push_back(':');
+  appendPadded(out, civil->minute, 2);
+  out.push_back(':');
+  appendPadded(out, civil->second, 2);
+  return out;
+}
+
+}  // namespace jet

@@ -1,0 +1,78 @@
+// The database file on POSIX systems: open read-only, read with pread.
+#ifndef _WIN32
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "jet/byte_source.h"
+#include "jet/error.h"
+
+namespace jet {
+
+namespace {
+
+class PosixFile : public ByteSource {
+ public:
+  PosixFile(int descriptor, uint64_t size, std::string path)
+      : descriptor_(descriptor), size_(size), path_(std::move(path)) {}
+  ~PosixFile() override { ::close(descriptor_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  uint64_t size() const override { return size_; }
+  const std::string& name() const override { return path_; }
+
+  void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
+    while (length > 0) {
+      const ssize_t got = ::pread(descriptor_, out, length, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        throw Error(ErrorCode::CannotOpen,
+                    "Cannot read '" + path_ + "': " + std::strerror(errno) + ".");
+      }
+      if (got == 0) {
+        throw Error(ErrorCode::Corrupt, "'" + path_ + "' became shorter while being read.");
+      }
+      out += got;
+      offset += static_cast<uint64_t>(got);
+      length -= static_cast<size_t>(got);
+    }
+  }
+
+ private:
+  int descriptor_;
+  uint64_t size_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || path.empty()) {
+      throw Error(ErrorCode::FileNotFound, "Could not find file '" + path + "'.");
+    }
+    throw Error(ErrorCode::CannotOpen,
+                "Cannot open '" + path + "': " + std::strerror(error) + ".");
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    ::close(descriptor);
+    throw Error(ErrorCode::CannotOpen, folder ? "Cannot open '" + path + "': it is a folder."
+                                              : "Cannot open '" + path + "': not a file.");
+  }
+  return std::make_unique<PosixFile>(descriptor, static_cast<uint64_t>(status.st_size), path);
+}
+
+}  // namespace jet
+
+#endif

@@ -1,0 +1,101 @@
+// The database file on Windows: CreateFileW read-only, sharing read, write and delete with
+// other programs; ReadFile at explicit offsets.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "base/utf.h"
+#include "jet/byte_source.h"
+#include "jet/error.h"
+
+namespace jet {
+
+namespace {
+
+std::string systemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string message;
+  if (length != 0 && text != nullptr) message.assign(reinterpret_cast<char16_t*>(text), length);
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||
+                              message.back() == u' ' || message.back() == u'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "Windows error " + std::to_string(code);
+  return base::utf16ToUtf8(message);
+}
+
+class WindowsFile : public ByteSource {
+ public:
+  WindowsFile(HANDLE handle, uint64_t size, std::string path)
+      : handle_(handle), size_(size), path_(std::move(path)) {}
+  ~WindowsFile() override { CloseHandle(handle_); }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
+
+  uint64_t size() const override { return size_; }
+  const std::string& name() const override { return path_; }
+
+  void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
+    while (length > 0) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      const DWORD chunk = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
+      DWORD got = 0;
+      if (!ReadFile(handle_, out, chunk, &got, &at)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_HANDLE_EOF) {
+          throw Error(ErrorCode::CannotOpen,
+                      "Cannot read '" + path_ + "': " + systemMessage(error) + ".");
+        }
+      }
+      if (got == 0) {
+        throw Error(ErrorCode::Corrupt, "'" + path_ + "' became shorter while being read.");
+      }
+      out += got;
+      offset += got;
+      length -= got;
+    }
+  }
+
+ private:
+  HANDLE handle_;
+  uint64_t size_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+  const std::u16string wide = base::utf8ToUtf16(path);
+  const auto* widePath = reinterpret_cast<const wchar_t*>(wide.c_str());
+  HANDLE handle = CreateFileW(widePath, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || path.empty()) {
+      throw Error(ErrorCode::FileNotFound, "Could not find file '" + path + "'.");
+    }
+    const DWORD attributes = GetFileAttributesW(widePath);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': it is a folder.");
+    }
+    throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': " + systemMessage(error) + ".");
+  }
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': not a file.");
+  }
+  return std::make_unique<WindowsFile>(handle, static_cast<uint64_t>(size.QuadPart), path);
+}
+
+}  // namespace jet
+
+#endif

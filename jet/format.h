@@ -1,0 +1,195 @@
+#pragma once
+// The Jet 3 / Jet 4 file format in one place: page types, offsets, masks and codes.
+// Offsets are from the start of a page (or of a row / descriptor where said). All integers
+// are little-endian. The reader uses these names and no raw numbers.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace jet::format {
+
+// ---- Pages -----------------------------------------------------------------------------
+//  version  page size
+//  Jet 3    2048
+//  Jet 4    4096
+constexpr size_t kJet3PageSize = 2048;
+constexpr size_t kJet4PageSize = 4096;
+
+// Byte 0 of every page.
+constexpr uint8_t kPageHeader = 0x00;     // page 0 only
+constexpr uint8_t kPageData = 0x01;       // rows of a table, also long values (LVAL)
+constexpr uint8_t kPageTableDef = 0x02;   // table definition (TDEF)
+constexpr uint8_t kPageUsageMap = 0x05;   // bitmap page of a reference usage map
+constexpr size_t kPageTypeOffset = 0;
+
+// A page/row pointer: low byte = row number, upper 24 bits = page number.
+constexpr uint32_t kPointerRowMask = 0xFF;
+constexpr unsigned kPointerPageShift = 8;
+
+// ---- Header page (page 0) --------------------------------------------------------------
+//  offset  size  field
+//  0x00    1     page type 0x00
+//  0x04    16    signature "Standard Jet DB\0" or "Standard ACE DB\0"
+//  0x14    1     version: 0 Jet 3, 1 Jet 4, 2+ Access 2007 and later
+//  0x18    126/128  run obfuscated with RC4 (key below); holds the fields that follow
+//  0x3C    2     code page (not trustworthy for Jet 3 text)
+//  0x3E    4     database key: non-zero => every page but 0 is RC4-encoded
+//  0x42    20/40 database password (Jet 4: UCS-2, XORed with a date mask)
+//  0x72    8     creation date (Jet 4), a double; its whole part builds the password mask
+constexpr size_t kSignatureOffset = 0x04;
+constexpr size_t kSignatureLength = 16;
+constexpr char kJetSignature[] = "Standard Jet DB";
+constexpr char kAceSignature[] = "Standard ACE DB";
+constexpr size_t kVersionOffset = 0x14;
+constexpr uint8_t kVersionJet3 = 0x00;
+constexpr uint8_t kVersionJet4 = 0x01;
+constexpr size_t kMaskedRunOffset = 0x18;
+constexpr size_t kJet3MaskedRunLength = 126;
+constexpr size_t kJet4MaskedRunLength = 128;
+constexpr uint8_t kHeaderRc4Key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+constexpr size_t kCodePageOffset = 0x3C;
+constexpr size_t kDatabaseKeyOffset = 0x3E;
+constexpr size_t kPasswordOffset = 0x42;
+constexpr size_t kJet3PasswordLength = 20;
+constexpr size_t kJet4PasswordLength = 40;
+constexpr size_t kJet4CreationDateOffset = 0x72;
+// The smallest file that can hold page 0's fields.
+constexpr size_t kMinimumHeaderLength = kPasswordOffset + kJet4PasswordLength;
+
+// ---- Catalogue ---------------------------------------------------------------------------
+constexpr uint32_t kCatalogueTableDefPage = 2;  // MSysObjects
+constexpr char kCatalogueName[] = "MSysObjects";
+// MSysObjects.Type
+constexpr int64_t kObjectTypeLocalTable = 1;
+constexpr int64_t kObjectTypeLinkedOdbcTable = 4;
+constexpr int64_t kObjectTypeLinkedAccessTable = 6;
+// MSysObjects.Flags: either bit marks a system object.
+constexpr uint32_t kObjectFlagSystem = 0x80000000;
+constexpr uint32_t kObjectFlagAltSystem = 0x00000002;
+// MSysObjects.Id: the low 24 bits of a table's Id are its TDEF page.
+constexpr uint32_t kObjectIdPageMask = 0x00FFFFFF;
+
+// ---- Table definition (TDEF) --------------------------------------------------------------
+//  field                     Jet 3  Jet 4
+//  type 0x02                 0      0
+//  next_pg (continuation)    4      4
+//  num_rows (4)              12     16
+//  table_type (1)            20     40
+//  max_cols (2)              21     41
+//  num_var_cols (2)          23     43
+//  num_cols (2)              25     45
+//  num_idx (4)               27     47
+//  num_real_idx (4)          31     51
+//  used-pages pointer (4)    35     55
+//  free-pages pointer (4)    39     59
+//  real index entries        43     63   (8 / 12 bytes each), then the column descriptors
+// A continuation page repeats the 8-byte header; the definition bytes go on after it.
+constexpr size_t kTableDefNextPageOffset = 4;
+constexpr size_t kTableDefPageHeaderLength = 8;
+
+struct TableDefLayout {
+  size_t rowCount;
+  size_t maxColumns;
+  size_t varColumnCount;
+  size_t columnCount;
+  size_t realIndexCount;
+  size_t usedPagesPointer;
+  size_t realIndexStart;
+  size_t realIndexEntryLength;
+};
+constexpr TableDefLayout kJet3TableDef{12, 21, 23, 25, 31, 35, 43, 8};
+constexpr TableDefLayout kJet4TableDef{16, 41, 43, 45, 51, 55, 63, 12};
+
+// Column descriptor, offsets from its start.
+//  field                                  Jet 3  Jet 4
+//  type (1)                               0      0
+//  col_num (2), bit in the null mask      1      5
+//  index in the variable-offset table (2) 3      7
+//  precision (1) / scale (1), Decimal     11/12  11/12
+//  flags (1)                              13     15
+//  extended flags (1)                     -      16
+//  offset in the fixed area (2)           14     21
+//  length (2)                             16     23
+//  descriptor length                      18     25
+struct ColumnLayout {
+  size_t type;
+  size_t number;
+  size_t varIndex;
+  size_t precision;
+  size_t scale;
+  size_t flags;
+  size_t extendedFlags;  // 0 = none
+  size_t fixedOffset;
+  size_t length;
+  size_t descriptorLength;
+  size_t nameLengthSize;  // Jet 3: 1-byte length + code-page bytes; Jet 4: 2-byte length + UCS-2
+};
+constexpr ColumnLayout kJet3Column{0, 1, 3, 11, 12, 13, 0, 14, 16, 18, 1};
+constexpr ColumnLayout kJet4Column{0, 5, 7, 11, 12, 15, 16, 21, 23, 25, 2};
+
+constexpr uint8_t kColumnFlagFixed = 0x01;
+constexpr uint8_t kColumnExtFlagCompressedUnicode = 0x01;
+
+// ---- Usage maps -----------------------------------------------------------------------------
+// The map row starts with its type.
+//  type 0 (inline):    [0][start page:4][bitmap: bit i => page start + i]
+//  type 1 (reference): [1][page of a 0x05 bitmap page:4]...; 0 = none
+// A 0x05 page: 4-byte header, then a bitmap; the k-th listed page covers pages
+// k * (page size - 4) * 8 onward.
+constexpr uint8_t kUsageMapInline = 0;
+constexpr uint8_t kUsageMapReference = 1;
+constexpr size_t kInlineMapStartPageOffset = 1;
+constexpr size_t kInlineMapBitmapOffset = 5;
+constexpr size_t kReferenceMapListOffset = 1;
+constexpr size_t kReferenceMapPageHeaderLength = 4;
+
+// ---- Data pages -------------------------------------------------------------------------------
+//  field                Jet 3  Jet 4
+//  type 0x01            0      0
+//  free space (2)       2      2
+//  TDEF page (4)        4      4   ("LVAL" on long-value pages)
+//  row count (2)        8      12
+//  row offsets (2 each) 10     14
+// Rows are packed from the page end backwards: row i spans
+// [offset[i] & kRowOffsetMask, offset[i-1] & kRowOffsetMask), row 0 ends at the page end.
+constexpr size_t kDataPageOwnerOffset = 4;
+struct DataPageLayout {
+  size_t rowCount;
+  size_t rowOffsets;
+};
+constexpr DataPageLayout kJet3DataPage{8, 10};
+constexpr DataPageLayout kJet4DataPage{12, 14};
+constexpr uint16_t kRowOffsetMask = 0x1FFF;
+constexpr uint16_t kRowDeleted = 0x8000;
+constexpr uint16_t kRowOverflow = 0x4000;
+constexpr size_t kOverflowPointerLength = 4;  // row number:1, page number:3
+
+// ---- Rows -----------------------------------------------------------------------------------
+// Jet 3: [cols:1][fixed][var data][eod:1][var offsets:1 each, reversed][jump table][var count:1][null mask]
+// Jet 4: [cols:2][fixed][var data][eod:2][var offsets:2 each, reversed][var count:2][null mask]
+// Null mask: (cols + 7) / 8 bytes at the row's end, bit set = not null; Booleans are the bit.
+// Without variable columns in the TDEF the row has no var count, offsets or eod.
+// Jet 3 jump table: (row length - 1) / 256 bytes, each the first variable column past the
+// next 256-byte boundary.
+constexpr size_t kJumpTableStride = 256;
+
+// ---- Long values (Memo, OLE) ------------------------------------------------------------------
+//  in-row header (12): length:4 (top two bits = kind), page/row pointer:4, unused:4
+//  kind 0x80: the data follows the header in the row
+//  kind 0x40: the data is the whole LVAL row the pointer names
+//  kind 0x00: a chain of LVAL rows, each [next page/row pointer:4][data]
+constexpr size_t kLongValueHeaderLength = 12;
+constexpr size_t kLongValuePointerOffset = 4;
+constexpr uint32_t kLongValueLengthMask = 0x3FFFFFFF;
+constexpr uint32_t kLongValueInline = 0x80000000;
+constexpr uint32_t kLongValueSingleRow = 0x40000000;
+constexpr size_t kLongValueChainHeaderLength = 4;
+
+// ---- Values ---------------------------------------------------------------------------------
+constexpr size_t kGuidLength = 16;
+constexpr size_t kDecimalLength = 17;  // sign byte, then four 32-bit words, most significant first
+constexpr uint8_t kDecimalNegative = 0x80;
+// Jet 4 compressed text starts with this marker; a 0x00 byte toggles 1-byte / 2-byte mode.
+constexpr uint8_t kCompressedTextMarker[2] = {0xFF, 0xFE};
+
+}  // namespace jet::format

@@ -1,0 +1,150 @@
+#include "jet/table_def.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "jet/data_page.h"
+#include "jet/text.h"
+
+namespace jet {
+
+namespace {
+
+// Access tables have at most 255 columns and a few dozen indexes: a definition needs only a
+// handful of pages. A longer chain is damage, and following it would only waste memory.
+constexpr size_t kMaxTableDefPages = 256;
+
+std::vector<uint8_t> readDefinitionBytes(const DatabaseFile& file, uint32_t first) {
+  const Place place{"table definition", first};
+  file.checkPageNumber(first, place, "page");
+  PageBuffer buffer(file);
+  std::vector<uint8_t> bytes;
+  std::unordered_set<uint32_t> seen;
+  uint32_t page = first;
+  while (true) {
+    const ByteCursor cursor = buffer.load(page);
+    const uint8_t type = cursor.u8(format::kPageTypeOffset, "page type");
+    if (type != format::kPageTableDef) {
+      throwCorrupt(place, "page " + std::to_string(page) + " is not a table definition (type " +
+                              hex(type) + ")");
+    }
+    const size_t skip = page == first ? 0 : format::kTableDefPageHeaderLength;
+    const auto content = cursor.bytes(skip, cursor.size() - skip, "definition");
+    bytes.insert(bytes.end(), content.begin(), content.end());
+    seen.insert(page);
+    const uint32_t next = cursor.u32(format::kTableDefNextPageOffset, "next page");
+    if (next == 0) break;
+    file.checkPageNumber(next, place, "continuation page");
+    if (seen.count(next) != 0) {
+      throwCorrupt(place, "continuation pages loop back to page " + std::to_string(next));
+    }
+    if (seen.size() >= kMaxTableDefPages) {
+      throwCorrupt(place, "continues over more than " + std::to_string(kMaxTableDefPages) +
+                              " pages");
+    }
+    page = next;
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> readUsageMapRow(const DatabaseFile& file, uint32_t pointer, const Place& from) {
+  const uint32_t page = pointerPage(pointer);
+  const uint32_t row = pointerRow(pointer);
+  file.checkPageNumber(page, from, "usage map page");
+  PageBuffer buffer(file);
+  const DataPage data(buffer.load(page), file);
+  if (!data.isData()) {
+    throwCorrupt(from, "usage map page " + std::to_string(page) + " is not a data page");
+  }
+  const RowSlot slot = data.row(row);
+  const auto bytes = data.rowBytes(slot, row);
+  const auto all = bytes.bytes(0, bytes.size(), "usage map");
+  return std::vector<uint8_t>(all.begin(), all.end());
+}
+
+}  // namespace
+
+int fixedSizeOfType(uint8_t typeCode) {
+  switch (static_cast<DataType>(typeCode)) {
+    case DataType::Boolean: return 0;
+    case DataType::Byte: return 1;
+    case DataType::Integer: return 2;
+    case DataType::Long: return 4;
+    case DataType::Currency: return 8;
+    case DataType::Single: return 4;
+    case DataType::Double: return 8;
+    case DataType::DateTime: return 8;
+    case DataType::Guid: return static_cast<int>(format::kGuidLength);
+    case DataType::Numeric: return static_cast<int>(format::kDecimalLength);
+    default: return -1;
+  }
+}
+
+TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
+  const std::vector<uint8_t> bytes = readDefinitionBytes(file, page);
+  const ByteCursor def(bytes, Place{"table definition", page});
+  const auto& layout = file.tableDefLayout();
+  const auto& columnLayout = file.columnLayout();
+
+  TableDef table;
+  table.page = page;
+  table.declaredRowCount = def.u32(layout.rowCount, "row count");
+  table.maxColumns = def.u16(layout.maxColumns, "column limit");
+  table.varColumnCount = def.u16(layout.varColumnCount, "variable column count");
+  const uint16_t columnCount = def.u16(layout.columnCount, "column count");
+  const uint32_t realIndexCount = def.u32(layout.realIndexCount, "index count");
+  const uint32_t usageMapPointer = def.u32(layout.usedPagesPointer, "usage map pointer");
+  if (realIndexCount > def.size() / layout.realIndexEntryLength) {
+    def.fail("index count " + std::to_string(realIndexCount) + " does not fit the definition");
+  }
+  const size_t descriptorsStart = layout.realIndexStart + realIndexCount * layout.realIndexEntryLength;
+  const size_t descriptorsLength = size_t{columnCount} * columnLayout.descriptorLength;
+  def.check(descriptorsStart, descriptorsLength, "column descriptors");
+
+  table.columns.resize(columnCount);
+  for (size_t i = 0; i < columnCount; ++i) {
+    const size_t at = descriptorsStart + i * columnLayout.descriptorLength;
+    ColumnDef& column = table.columns[i];
+    column.typeCode = def.u8(at + columnLayout.type, "column type");
+    column.number = def.u16(at + columnLayout.number, "column number");
+    column.varIndex = def.u16(at + columnLayout.varIndex, "column variable index");
+    const uint8_t flags = def.u8(at + columnLayout.flags, "column flags");
+    column.fixed = (flags & format::kColumnFlagFixed) != 0;
+    if (columnLayout.extendedFlags != 0) {
+      column.compressedUnicode = (def.u8(at + columnLayout.extendedFlags, "column flags") &
+                                  format::kColumnExtFlagCompressedUnicode) != 0;
+    }
+    column.fixedOffset = def.u16(at + columnLayout.fixedOffset, "column fixed offset");
+    column.column.type = static_cast<DataType>(column.typeCode);
+    column.column.length = def.u16(at + columnLayout.length, "column length");
+    if (column.column.type == DataType::Numeric) {
+      column.column.precision = def.u8(at + columnLayout.precision, "column precision");
+      column.column.scale = def.u8(at + columnLayout.scale, "column scale");
+    }
+  }
+
+  size_t at = descriptorsStart + descriptorsLength;
+  for (ColumnDef& column : table.columns) {
+    size_t length;
+    if (columnLayout.nameLengthSize == 1) {
+      length = def.u8(at, "column name length");
+    } else {
+      length = def.u16(at, "column name length");
+    }
+    at += columnLayout.nameLengthSize;
+    const auto name = def.bytes(at, length, "column name");
+    at += length;
+    if (file.isJet3()) {
+      file.textCodePage()->decode(name, column.column.name);
+    } else {
+      appendUcs2(name, column.column.name);
+    }
+  }
+  std::stable_sort(table.columns.begin(), table.columns.end(),
+                   [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });
+
+  table.usageMap = readUsageMapRow(file, usageMapPointer, def.place());
+  return table;
+}
+
+}  // namespace jet

@@ -1,0 +1,183 @@
+#include "jet/table_scan.h"
+
+#include <cstring>
+
+#include "jet/error.h"
+#include "jet/format.h"
+#include "jet/text.h"
+
+namespace jet {
+
+namespace {
+
+// Pages read at once while scanning: big enough to stream, small enough to stay flat.
+constexpr uint32_t kPagesPerRead = 16;
+// Access writes one overflow hop; a few more are tolerated, a loop is not.
+constexpr int kMaxOverflowHops = 8;
+
+template <typename T>
+T load(const uint8_t* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);  // the file is little-endian, as are our targets
+  return value;
+}
+
+std::string& textIn(Value& value) {
+  if (auto* text = std::get_if<std::string>(&value)) return *text;
+  return value.emplace<std::string>();
+}
+
+Bytes& bytesIn(Value& value) {
+  if (auto* bytes = std::get_if<Bytes>(&value)) return *bytes;
+  return value.emplace<Bytes>();
+}
+
+Decimal readDecimal(std::span<const uint8_t> bytes, uint8_t scale) {
+  Decimal decimal;
+  decimal.negative = (bytes[0] & format::kDecimalNegative) != 0;
+  decimal.scale = scale;
+  for (size_t word = 0; word < 4; ++word) {
+    decimal.magnitude = (decimal.magnitude << 32) | load<uint32_t>(bytes.data() + 1 + 4 * word);
+  }
+  return decimal;
+}
+
+}  // namespace
+
+TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
+                     std::shared_ptr<const TableDef> table,
+                     const std::vector<size_t>& columnIndexes)
+    : file_(std::move(file)),
+      table_(std::move(table)),
+      pages_(*file_, table_->usageMap, table_->page),
+      window_(*file_, kPagesPerRead),
+      overflowPage_(*file_),
+      longValues_(*file_),
+      layout_(file_->isJet3(), *table_) {
+  for (size_t index : columnIndexes) {
+    if (index >= table_->columns.size()) {
+      throw Error(ErrorCode::UnknownColumn, "The table has no column number " +
+                                                std::to_string(index) + " (it has " +
+                                                std::to_string(table_->columns.size()) + ").");
+    }
+    wanted_.push_back(&table_->columns[index]);
+  }
+  values_.resize(wanted_.size());
+}
+
+bool TableScan::next() {
+  while (true) {
+    if (page_) {
+      while (nextRow_ < page_->rowCount()) {
+        const uint32_t index = nextRow_++;
+        // Deleted rows include the real rows behind overflow pointers; their bytes may be
+        // anything, so they are skipped before being looked at.
+        if (page_->isDeleted(index)) continue;
+        const RowSlot slot = page_->row(index);
+        ByteCursor row = page_->rowBytes(slot, index);
+        if (slot.overflow) row = followOverflow(row);
+        layout_.read(row);
+        for (size_t i = 0; i < wanted_.size(); ++i) decode(*wanted_[i], values_[i]);
+        return true;
+      }
+      page_.reset();
+    }
+    uint32_t number;
+    if (!pages_.next(number)) return false;
+    DataPage candidate(window_.load(number), *file_);
+    // A map may mark a page that no longer holds this table's rows: skip it.
+    if (!candidate.isData() || candidate.owner() != table_->page) continue;
+    page_.emplace(candidate);
+    nextRow_ = 0;
+  }
+}
+
+ByteCursor TableScan::followOverflow(const ByteCursor& header) {
+  const Place from = header.place();
+  uint32_t pointer = header.u32(0, "overflow pointer");
+  for (int hop = 0;; ++hop) {
+    const uint32_t page = pointerPage(pointer);
+    const uint32_t row = pointerRow(pointer);
+    file_->checkPageNumber(page, from, "overflow row page");
+    const DataPage target(overflowPage_.load(page), *file_);
+    if (!target.isData() || target.owner() != table_->page) {
+      throwCorrupt(from, "overflow row points to page " + std::to_string(page) +
+                             ", which holds no rows of this table");
+    }
+    const RowSlot slot = target.row(row);
+    const ByteCursor bytes = target.rowBytes(slot, row);
+    if (!slot.overflow) return bytes;
+    if (hop >= kMaxOverflowHops) throwCorrupt(from, "overflow rows point on and on");
+    pointer = bytes.u32(0, "overflow pointer");
+  }
+}
+
+void TableScan::decode(const ColumnDef& column, Value& out) {
+  const auto type = column.column.type;
+  if (type == DataType::Boolean) {
+    out = layout_.maskBit(column);
+    return;
+  }
+  if (!layout_.maskBit(column)) {
+    out = std::monostate{};
+    return;
+  }
+  std::span<const uint8_t> bytes;
+  const int typeSize = fixedSizeOfType(column.typeCode);
+  if (column.fixed) {
+    bytes = layout_.fixedBytes(column, typeSize >= 0 ? static_cast<size_t>(typeSize)
+                                                     : column.column.length);
+  } else if (!layout_.varBytes(column, bytes)) {
+    out = std::monostate{};
+    return;
+  }
+  if (typeSize > 0 && bytes.size() < static_cast<size_t>(typeSize)) {
+    layout_.row().fail("column '" + column.column.name + "' holds " +
+                       std::to_string(bytes.size()) + " bytes, too few for its type");
+  }
+  switch (type) {
+    case DataType::Byte: out = int64_t{bytes[0]}; return;
+    case DataType::Integer: out = int64_t{load<int16_t>(bytes.data())}; return;
+    case DataType::Long: out = int64_t{load<int32_t>(bytes.data())}; return;
+    case DataType::Currency: out = Currency{load<int64_t>(bytes.data())}; return;
+    case DataType::Single: out = load<float>(bytes.data()); return;
+    case DataType::Double: out = load<double>(bytes.data()); return;
+    case DataType::DateTime: out = DateTime{load<double>(bytes.data())}; return;
+    case DataType::Guid: {
+      Guid guid;
+      std::memcpy(guid.bytes.data(), bytes.data(), guid.bytes.size());
+      out = guid;
+      return;
+    }
+    case DataType::Numeric: out = readDecimal(bytes, column.column.scale); return;
+    case DataType::Text:
+      if (file_->isJet3()) {
+        file_->textCodePage()->decode(bytes, textIn(out));
+      } else {
+        decodeJet4Text(bytes, textIn(out));
+      }
+      return;
+    case DataType::Binary: {
+      Bytes& target = bytesIn(out);
+      target.assign(bytes.begin(), bytes.end());
+      return;
+    }
+    case DataType::Ole:
+      longValues_.read(bytes, layout_.row().place(), bytesIn(out));
+      return;
+    case DataType::Memo:
+      longValues_.read(bytes, layout_.row().place(), scratch_);
+      if (file_->isJet3()) {
+        file_->textCodePage()->decode(scratch_, textIn(out));
+      } else {
+        decodeJet4Text(scratch_, textIn(out));
+      }
+      return;
+    default:
+      throw Error(ErrorCode::Unsupported, "Column '" + column.column.name + "' has type " +
+                                              hex(column.typeCode) +
+                                              ", which this program cannot read.");
+  }
+}
+
+}  // namespace jet

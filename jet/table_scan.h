@@ -1,0 +1,47 @@
+#pragma once
+// A forward scan over the rows of one table, decoding only the columns asked for.
+// It holds a window of consecutive pages, one page for overflow rows and one for long
+// values, and the current row's values: memory does not grow with the table.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "jet/data_page.h"
+#include "jet/database.h"
+#include "jet/database_file.h"
+#include "jet/long_value.h"
+#include "jet/row_layout.h"
+#include "jet/table_def.h"
+#include "jet/usage_map.h"
+
+namespace jet {
+
+class TableScan : public RowCursor {
+ public:
+  // Throws jet::Error(UnknownColumn) for an index outside the table's columns.
+  TableScan(std::shared_ptr<const DatabaseFile> file, std::shared_ptr<const TableDef> table,
+            const std::vector<size_t>& columnIndexes);
+
+  bool next() override;
+  const Value& value(size_t i) const override { return values_.at(i); }
+
+ private:
+  ByteCursor followOverflow(const ByteCursor& header);
+  void decode(const ColumnDef& column, Value& out);
+
+  std::shared_ptr<const DatabaseFile> file_;
+  std::shared_ptr<const TableDef> table_;
+  std::vector<const ColumnDef*> wanted_;
+  std::vector<Value> values_;
+  UsageMapPages pages_;
+  PageWindow window_;
+  PageBuffer overflowPage_;
+  LongValueReader longValues_;
+  RowLayout layout_;
+  std::optional<DataPage> page_;
+  uint32_t nextRow_ = 0;
+  Bytes scratch_;
+};
+
+}  // namespace jet
