@@ -5,14 +5,19 @@
 
 #include <exception>
 
+#include "data/field_text.h"
+#include "data/register_classes.h"
 #include "ui/unit1.h"
 #include "win32/application.h"
 #include "win32/error_boxes.h"
 #include "win32/register_classes.h"
+#include "win32/user_locale.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
+    data::setDecimalSeparator(win32::userDecimalSeparator());
     win32::registerClasses();
+    data::registerClasses();
     win32::TApplication application;  // title, icon, application window
     application.initialize();          // COM for this thread
     application.createForm<ui::TForm1>();

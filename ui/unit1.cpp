@@ -2,9 +2,15 @@
 
 #include <string>
 
+#include "base/utf.h"
+#include "win32/message_dialog.h"
+
 namespace ui {
 
 namespace {
+
+constexpr std::string_view kPopulationTotalStatement = "select sum(人数) as 人口总数 from 人口表";
+constexpr std::string_view kTotalColumn = "人口总数";
 
 // The component of the stored layout called `name`, of the class the field declares.
 template <class Component>
@@ -21,10 +27,37 @@ Component* bound(runtime::TComponent& form, std::string_view name) {
 
 TForm1::TForm1(runtime::TComponent* owner) : win32::TForm(owner) {
   readLayout("TFORM1");
+  ADOConnection1 = bound<data::TADOConnection>(*this, "ADOConnection1");
+  ADOQuery1 = bound<data::TADOQuery>(*this, "ADOQuery1");
+  ADOQuery2 = bound<data::TADOQuery>(*this, "ADOQuery2");
   Button1 = bound<win32::TButton>(*this, "Button1");
   Button2 = bound<win32::TButton>(*this, "Button2");
 }
 
-runtime::NotifyEvent TForm1::findMethod(std::string_view /*name*/) { return {}; }
+runtime::NotifyEvent TForm1::findMethod(std::string_view name) {
+  if (base::equalsIgnoringCase(name, "Button1Click")) {
+    return [this](runtime::TComponent* sender) { Button1Click(sender); };
+  }
+  if (base::equalsIgnoringCase(name, "Button2Click")) {
+    return [this](runtime::TComponent* sender) { Button2Click(sender); };
+  }
+  return {};
+}
+
+void TForm1::Button1Click(runtime::TComponent* /*sender*/) {
+  ADOQuery1->setActive(false);
+  ADOQuery1->setActive(true);
+  const std::string total = ADOQuery1->fieldByName(kTotalColumn).asString();
+  win32::showMessage(total);
+}
+
+void TForm1::Button2Click(runtime::TComponent* /*sender*/) {
+  ADOQuery2->close();
+  ADOQuery2->sql().clear();
+  ADOQuery2->sql().add(std::string(kPopulationTotalStatement));
+  ADOQuery2->open();
+  const std::string total = ADOQuery2->fieldByName(kTotalColumn).asString();
+  win32::showMessage(total);
+}
 
 }  // namespace ui
