@@ -3,12 +3,7 @@
 #include "dataaccess/error_codes.h"
 #include "dataaccess/error.h"
 #include "jet/database.h"
-// The reader's code-page helper is on its way to main; until then Windows reads Jet 3
-// text as code page 1252 like every other system.
-#if defined(_WIN32) && __has_include("jet/code_page.h")
 #include "jet/code_page.h"
-#define DATAACCESS_SYSTEM_CODE_PAGE 1
-#endif
 
 namespace dataaccess {
 
@@ -31,17 +26,10 @@ class JetSession : public Session {
   std::unique_ptr<jet::Database> database_;
 };
 
-uint32_t defaultJet3CodePage() {
-#if defined(DATAACCESS_SYSTEM_CODE_PAGE)
-  return jet::systemAnsiCodePage();
-#else
-  return jet::OpenOptions{}.jet3CodePage;
-#endif
-}
-
 }  // namespace
 
-JetProvider::JetProvider() : jet3CodePage_(defaultJet3CodePage) {}
+// Jet 3 text is in the system's ANSI code page (GetACP() on Windows, 1252 elsewhere).
+JetProvider::JetProvider() : jet3CodePage_(jet::systemAnsiCodePage) {}
 
 std::unique_ptr<Session> JetProvider::open(const OpenRequest& request) {
   const auto dataSource = request.connectionString.find("Data Source");

@@ -1,0 +1,188 @@
+// The two ways of computing the population total, end to end over our own engine, on
+// database files made by our test-data writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "data/ado_connection.h"
+#include "data/ado_query.h"
+#include "data/failures.h"
+#include "data/register_classes.h"
+#include "dataaccess/error.h"
+#include "jet/writer.h"
+#include "runtime/layout.h"
+
+namespace data {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStatement = "select sum(人数) as 人口总数 from 人口表";
+
+constexpr const char* kLayout = R"(object Form1: TForm1
+  object ADOConnection1: TADOConnection
+    Connected = True
+    ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Persist Security Info=False'
+    LoginPrompt = False
+    Mode = cmShareDenyNone
+    Provider = 'Microsoft.Jet.OLEDB.4.0'
+  end
+  object ADOQuery1: TADOQuery
+    Connection = ADOConnection1
+    CursorType = ctStatic
+    SQL.Strings = (
+      'select sum(人数) as 人口总数 from 人口表')
+  end
+  object ADOQuery2: TADOQuery
+    Connection = ADOConnection1
+  end
+end
+)";
+
+class Form : public runtime::TComponent {
+ public:
+  Form() : runtime::TComponent(nullptr) {}
+  std::string_view className() const override { return "TForm1"; }
+};
+
+std::vector<char> contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PopulationTotalTest : public ::testing::Test {
+ protected:
+  fs::path folder;
+  fs::path previousFolder;
+  std::vector<std::string> handled;
+  std::unique_ptr<Form> form;
+
+  void SetUp() override {
+    registerClasses();
+    runtime::setExceptionHandler([this](const std::exception& failure) { handled.push_back(failure.what()); });
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() / ("population_" + std::string(test->name()) + "_" +
+                                          std::to_string(::getpid()));
+    fs::create_directories(folder);
+    previousFolder = fs::current_path();
+    fs::current_path(folder);  // the connection string names the bare file "db1.mdb"
+  }
+
+  void TearDown() override {
+    form.reset();
+    runtime::setExceptionHandler(nullptr);
+    fs::current_path(previousFolder);
+    fs::remove_all(folder);
+  }
+
+  static void writeDatabase(jet::DataType type, std::vector<jet::Value> counts,
+                            const std::string& column = "人数") {
+    jet::Writer writer;
+    jet::WriterTable& table = writer.addTable("人口表", {{"地区", jet::DataType::Text}, {column, type}});
+    for (const auto& count : counts) table.addRow({jet::Value{std::string("某地")}, count});
+    writer.save("db1.mdb");
+  }
+
+  void startUp() {
+    form = std::make_unique<Form>();
+    runtime::LayoutReader::read(*form, kLayout);
+  }
+  TADOQuery& query(const char* name) { return dynamic_cast<TADOQuery&>(*form->findComponent(name)); }
+
+  std::string button1Click() {
+    query("ADOQuery1").close();
+    query("ADOQuery1").open();
+    return query("ADOQuery1").fieldByName("人口总数").asString();
+  }
+  std::string button2Click() {
+    TADOQuery& q = query("ADOQuery2");
+    q.close();
+    q.sql().clear();
+    q.sql().add(kStatement);
+    q.open();
+    return q.fieldByName("人口总数").asString();
+  }
+
+  template <typename Call>
+  static std::string failureOf(Call call) {
+    try {
+      call();
+    } catch (const std::exception& failure) {
+      return failure.what();
+    }
+    ADD_FAILURE() << "no failure";
+    return {};
+  }
+};
+
+TEST_F(PopulationTotalTest, BothButtonsShowTheTotalAndTheFileIsUnchanged) {
+  writeDatabase(jet::DataType::Long, {int64_t{3}, int64_t{4}, int64_t{5}});
+  const auto before = contentsOf("db1.mdb");
+  startUp();
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(button1Click(), "12");
+  EXPECT_EQ(button2Click(), "12");
+  EXPECT_EQ(button1Click(), "12");
+  form.reset();
+  EXPECT_EQ(contentsOf("db1.mdb"), before);
+}
+
+TEST_F(PopulationTotalTest, FloatingAndEmptyTotals) {
+  struct Case {
+    jet::DataType type;
+    std::vector<jet::Value> counts;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {jet::DataType::Double, {3.0, 4.0, 5.0}, "12"},
+      {jet::DataType::Double, {0.00001}, "1E-5"},
+      {jet::DataType::Double, {0.0001}, "0.0001"},
+      {jet::DataType::Long, {}, ""},
+      {jet::DataType::Long, {std::monostate{}, std::monostate{}}, ""},
+      {jet::DataType::Currency, {jet::Currency{25000}, jet::Currency{1}}, "2.5001"},
+  };
+  for (const auto& c : cases) {
+    form.reset();
+    writeDatabase(c.type, c.counts);
+    startUp();
+    EXPECT_EQ(button1Click(), c.expected) << c.expected;
+    EXPECT_EQ(button2Click(), c.expected) << c.expected;
+  }
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(PopulationTotalTest, MissingColumnGivesTheEngineMessageAndNoResult) {
+  writeDatabase(jet::DataType::Long, {int64_t{3}}, "人口");
+  startUp();
+  const std::string message = failureOf([&] { button1Click(); });
+  EXPECT_NE(message.find("人数"), std::string::npos) << message;
+  EXPECT_FALSE(query("ADOQuery1").active());
+  EXPECT_EQ(failureOf([&] { button2Click(); }), message);
+}
+
+TEST_F(PopulationTotalTest, MissingFileIsReportedAtStartUpAndOnEveryClickUntilItAppears) {
+  startUp();
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_NE(handled[0].find("db1.mdb"), std::string::npos) << handled[0];
+  EXPECT_EQ(failureOf([&] { button1Click(); }), handled[0]);
+  EXPECT_EQ(failureOf([&] { button2Click(); }), handled[0]);
+
+  writeDatabase(jet::DataType::Long, {int64_t{3}, int64_t{4}, int64_t{5}});
+  EXPECT_EQ(button2Click(), "12");
+  EXPECT_EQ(handled.size(), 1u);
+}
+
+TEST_F(PopulationTotalTest, NotADatabaseFailsClearly) {
+  std::ofstream("db1.mdb") << "just some text, not an Access file";
+  startUp();
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_FALSE(handled[0].empty());
+  EXPECT_EQ(failureOf([&] { button1Click(); }), handled[0]);
+}
+
+}  // namespace
+}  // namespace data
