@@ -3,7 +3,7 @@
 namespace mdbtool {
 
 void appendCsvField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!field.empty() && field.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += field;
     return;
   }
@@ -14,6 +14,8 @@ void appendCsvField(std::string& out, std::string_view field) {
   }
   out += '"';
 }
+
+void appendCsvNull(std::string&) {}
 
 void appendTabField(std::string& out, std::string_view field) {
   for (char c : field) {

@@ -125,8 +125,13 @@ void exportTable(const Arguments& args, Output& out) {
   while (cursor->next()) {
     for (size_t i = 0; i < all.size(); ++i) {
       if (i > 0) buffer += ',';
+      const jet::Value& value = cursor->value(i);
+      if (jet::isNull(value)) {
+        appendCsvNull(buffer);
+        continue;
+      }
       field.clear();
-      appendValueText(field, cursor->value(i));
+      appendValueText(field, value);
       appendCsvField(buffer, field);
     }
     buffer += "\r\n";

@@ -50,7 +50,7 @@ TEST(ValueText, EveryKindOfValue) {
 TEST(Fields, CsvQuotesOnlyWhereNeededAndTabFieldsEscape) {
   const std::pair<const char*, const char*> csv[] = {
       {"plain 人口", "plain 人口"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {"", ""},
+      {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {"", "\"\""},
   };
   for (const auto& [field, want] : csv) {
     std::string out;
