@@ -1,0 +1,322 @@
+// Damaged files: bytes of real databases cut or changed in memory. Each damage must end in a
+// jet::Error with the right code and a message that says where; none may crash.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jet/catalogue.h"
+#include "jet/database.h"
+#include "jet/database_file.h"
+#include "jet/error.h"
+#include "jet/long_value.h"
+#include "jet/test_corpus.h"
+
+namespace jet {
+namespace {
+
+constexpr size_t kPage = 4096;  // Jet 4
+
+void put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint16_t get16(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+uint32_t get32(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t{bytes[at + 3]} << 24);
+}
+
+// Opens, lists and reads every column of every table; returns the error it ends in.
+struct Outcome {
+  bool failed = false;
+  ErrorCode code = ErrorCode::Corrupt;
+  std::string message;
+};
+
+Outcome readEverything(std::vector<uint8_t> bytes, const std::string& table = "") {
+  Outcome outcome;
+  try {
+    auto database = Database::openBytes(std::move(bytes));
+    std::vector<std::string> names = database->userTableNames();
+    if (!table.empty()) names = {table};
+    for (const auto& name : names) {
+      auto opened = database->openTable(name);
+      std::vector<size_t> all(opened->columns().size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+      auto cursor = opened->scan(all);
+      while (cursor->next()) {
+      }
+    }
+  } catch (const Error& error) {
+    outcome.failed = true;
+    outcome.code = error.code();
+    outcome.message = error.what();
+  }
+  return outcome;
+}
+
+// V2000_no-password.mdb: a Jet 4 file whose one user table, Table1, holds 3 rows.
+class DamagedJet4 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_CORPUS("V2000_no-password.mdb");
+    bytes = testing::corpusBytes("V2000_no-password.mdb");
+    ASSERT_EQ(bytes.size() % kPage, 0u);
+    for (const auto& entry : readCatalogue(DatabaseFile::open(memorySource(bytes, "test"), {}))) {
+      if (entry.name == "Table1") tableDef = entry.tableDefPage;
+    }
+    ASSERT_NE(tableDef, 0u);
+    for (uint32_t page = 3; page < bytes.size() / kPage; ++page) {
+      if (bytes[page * kPage] == 0x01 && get32(bytes, page * kPage + 4) == tableDef) dataPage = page;
+    }
+    ASSERT_NE(dataPage, 0u);
+    ASSERT_FALSE(readEverything(bytes).failed);
+  }
+
+  void expectCorrupt(const std::string& part) {
+    const Outcome outcome = readEverything(bytes);
+    ASSERT_TRUE(outcome.failed) << "expected: " << part;
+    EXPECT_EQ(outcome.code, ErrorCode::Corrupt) << outcome.message;
+    EXPECT_NE(outcome.message.find(part), std::string::npos) << outcome.message;
+  }
+
+  size_t dataAt(size_t offset) const { return dataPage * kPage + offset; }
+  std::string dataPlace() const { return "page " + std::to_string(dataPage); }
+
+  std::vector<uint8_t> bytes;
+  uint32_t tableDef = 0;
+  uint32_t dataPage = 0;
+};
+
+TEST_F(DamagedJet4, HeaderDamageIsNotADatabase) {
+  const struct {
+    std::function<void(std::vector<uint8_t>&)> damage;
+    ErrorCode code;
+    const char* part;
+  } cases[] = {
+      {[](auto& b) { b.resize(1000); }, ErrorCode::NotADatabase, "too short"},
+      {[](auto& b) { b.clear(); }, ErrorCode::NotADatabase, "too short"},
+      {[](auto& b) { b[0] = 0x01; }, ErrorCode::NotADatabase, "not a database header"},
+      {[](auto& b) { b[9] = 'X'; }, ErrorCode::NotADatabase, "signature"},
+      {[](auto& b) { b[0x14] = 3; }, ErrorCode::UnsupportedFormat, "Access 2007 or later"},
+      {[](auto& b) { b[0x14] = 0x42; }, ErrorCode::UnsupportedFormat, "unknown database version"},
+      {[](auto& b) { b.resize(2 * kPage); }, ErrorCode::Corrupt, "cut short"},
+      {[](auto& b) { b[2 * kPage] = 0x01; }, ErrorCode::Corrupt,
+       "table definition 2: page 2 is not a table definition (type 0x1)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> damaged = bytes;
+    c.damage(damaged);
+    const Outcome outcome = readEverything(damaged);
+    ASSERT_TRUE(outcome.failed) << c.part;
+    EXPECT_EQ(outcome.code, c.code) << outcome.message;
+    EXPECT_NE(outcome.message.find(c.part), std::string::npos) << outcome.message;
+  }
+}
+
+TEST_F(DamagedJet4, RowCountBeyondThePage) {
+  put16(bytes, dataAt(12), 0xFFFF);
+  expectCorrupt(dataPlace() + ": row count 65535 does not fit in the page");
+}
+
+TEST_F(DamagedJet4, RowOffsetOutsideThePage) {
+  put16(bytes, dataAt(14), 0x1F40);
+  expectCorrupt(dataPlace() + ": row 0 offset 0x1f40 outside page");
+}
+
+TEST_F(DamagedJet4, OverflowPointerOutsideTheFile) {
+  const uint16_t offset = get16(bytes, dataAt(14)) & 0x1FFF;
+  put16(bytes, dataAt(14), offset | 0x4000);
+  put32(bytes, dataAt(offset), 0xFFFFFF00);
+  expectCorrupt("overflow row page 16777215 is beyond the end of the file");
+}
+
+TEST_F(DamagedJet4, OverflowRowsPointingInACircle) {
+  const uint16_t offset = get16(bytes, dataAt(14)) & 0x1FFF;
+  put16(bytes, dataAt(14), offset | 0x4000);
+  put32(bytes, dataAt(offset), dataPage << 8);  // row 0 of its own page
+  expectCorrupt("overflow rows point on and on");
+}
+
+TEST_F(DamagedJet4, OverflowIntoAnotherTablesPage) {
+  const uint16_t offset = get16(bytes, dataAt(14)) & 0x1FFF;
+  put16(bytes, dataAt(14), offset | 0x4000);
+  put32(bytes, dataAt(offset), 2u << 8);  // the catalogue's definition page
+  expectCorrupt("overflow row points to page 2, which holds no rows of this table");
+}
+
+TEST_F(DamagedJet4, TableDefinitionDamage) {
+  const size_t at = tableDef * kPage;
+  const std::string place = "table definition " + std::to_string(tableDef);
+  {
+    std::vector<uint8_t> saved = bytes;
+    put32(bytes, at + 4, tableDef);
+    expectCorrupt(place + ": continuation pages loop back to page " + std::to_string(tableDef));
+    bytes = saved;
+  }
+  {
+    std::vector<uint8_t> saved = bytes;
+    put32(bytes, at + 4, 0x00FFFFFF);
+    expectCorrupt(place + ": continuation page 16777215 is beyond the end of the file");
+    bytes = saved;
+  }
+  {
+    std::vector<uint8_t> saved = bytes;
+    put16(bytes, at + 45, 0xFFFF);
+    expectCorrupt(place + ": column descriptors");
+    bytes = saved;
+  }
+  {
+    std::vector<uint8_t> saved = bytes;
+    put32(bytes, at + 51, 0x7FFFFFFF);
+    expectCorrupt(place + ": index count 2147483647 does not fit");
+    bytes = saved;
+  }
+  put32(bytes, at + 55, 0xFFFFFF05);
+  expectCorrupt(place + ": usage map page 16777215 is beyond the end of the file");
+}
+
+TEST_F(DamagedJet4, UsageMapMarkingPagesBeyondTheFile) {
+  // The map row: type 0, then the start page.
+  const uint32_t pointer = get32(bytes, tableDef * kPage + 55);
+  const uint32_t mapPage = pointer >> 8;
+  const uint32_t mapRow = pointer & 0xFF;
+  const size_t rowOffset = get16(bytes, mapPage * kPage + 14 + 2 * mapRow) & 0x1FFF;
+  ASSERT_EQ(bytes[mapPage * kPage + rowOffset], 0);
+  put32(bytes, mapPage * kPage + rowOffset + 1, 0x00FFFF00);
+  expectCorrupt("usage map of table definition " + std::to_string(tableDef) + ": marks page");
+  bytes[mapPage * kPage + rowOffset] = 7;
+  expectCorrupt("unknown map type 0x7");
+}
+
+TEST_F(DamagedJet4, PagesTheMapMarksButAnotherTableOwnsAreSkipped) {
+  put32(bytes, dataAt(4), tableDef + 1);
+  const Outcome outcome = readEverything(bytes);
+  EXPECT_FALSE(outcome.failed) << outcome.message;
+}
+
+// Every change of a few bytes anywhere in the file: an error or a result, never a crash
+// (the sanitizers watch every read).
+void sweep(const std::string& file, size_t pageSize, size_t step) {
+  SKIP_WITHOUT_CORPUS(file);
+  const std::vector<uint8_t> original = testing::corpusBytes(file);
+  uint32_t seed = 12345;
+  for (size_t page = 0; page < original.size() / pageSize; ++page) {
+    for (size_t at = 0; at < pageSize; at += step) {
+      std::vector<uint8_t> damaged = original;
+      seed = seed * 1103515245 + 12345;
+      const size_t offset = page * pageSize + (at + seed % step) % pageSize;
+      damaged[offset] ^= static_cast<uint8_t>(1 + (seed >> 16) % 255);
+      const Outcome outcome = readEverything(std::move(damaged));
+      if (outcome.failed && outcome.message.empty()) ADD_FAILURE() << "empty message at " << offset;
+    }
+  }
+}
+
+TEST(DamageSweepTest, Jet4WithMemoAndOle) { sweep("test2V2000.mdb", 4096, 512); }
+TEST(DamageSweepTest, Jet3WithJumpTableAndLongValues) { sweep("test2V1997.mdb", 2048, 256); }
+TEST(DamageSweepTest, EncodedJet3) { sweep("db97-enc.mdb", 2048, 512); }
+
+TEST(DamageSweepTest, EveryCutOfTheFile) {
+  SKIP_WITHOUT_CORPUS("test2V1997.mdb");
+  const std::vector<uint8_t> original = testing::corpusBytes("test2V1997.mdb");
+  for (size_t length = 0; length < original.size(); length += 1000) {
+    const Outcome outcome =
+        readEverything(std::vector<uint8_t>(original.begin(), original.begin() + length));
+    EXPECT_TRUE(outcome.failed || length >= 2048 * 3) << length;
+  }
+}
+
+// Long values read from LVAL rows built by hand on a page added to a real file.
+class DamagedLongValue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_CORPUS("V2000_no-password.mdb");
+    bytes = testing::corpusBytes("V2000_no-password.mdb");
+    lvalPage = static_cast<uint32_t>(bytes.size() / kPage);
+  }
+
+  // Appends an LVAL page holding rows (each placed from the page end backwards).
+  void addPage(const std::vector<std::vector<uint8_t>>& rows) {
+    std::vector<uint8_t> page(kPage, 0);
+    page[0] = 0x01;
+    page[1] = 0x01;
+    std::memcpy(&page[4], "LVAL", 4);
+    put16(page, 12, static_cast<uint16_t>(rows.size()));
+    size_t end = kPage;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      end -= rows[i].size();
+      std::memcpy(&page[end], rows[i].data(), rows[i].size());
+      put16(page, 14 + 2 * i, static_cast<uint16_t>(end));
+    }
+    bytes.insert(bytes.end(), page.begin(), page.end());
+  }
+
+  std::string read(uint32_t lengthWord, uint32_t pointer, std::vector<uint8_t> inline_ = {}) {
+    auto file = DatabaseFile::open(memorySource(bytes, "test"), {});
+    std::vector<uint8_t> field(12, 0);
+    put32(field, 0, lengthWord);
+    put32(field, 4, pointer);
+    field.insert(field.end(), inline_.begin(), inline_.end());
+    LongValueReader reader(*file);
+    Bytes out;
+    try {
+      reader.read(field, Place{"page", 99, 0}, out);
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::Corrupt);
+      return std::string("error: ") + error.what();
+    }
+    return std::string(out.begin(), out.end());
+  }
+
+  std::vector<uint8_t> bytes;
+  uint32_t lvalPage = 0;
+};
+
+std::vector<uint8_t> piece(uint32_t next, const std::string& data) {
+  std::vector<uint8_t> row(4);
+  put32(row, 0, next);
+  row.insert(row.end(), data.begin(), data.end());
+  return row;
+}
+
+TEST_F(DamagedLongValue, AllThreeKindsRead) {
+  addPage({{'o', 'n', 'e'}, piece(0, "world"), piece(0, "hello ")});
+  const uint32_t page = lvalPage << 8;
+  EXPECT_EQ(read(0x80000000u | 2, 0, {'h', 'i'}), "hi");
+  EXPECT_EQ(read(0x40000000u | 3, page | 0), "one");
+  // A chain: row 2 then row 1.
+  bytes.resize(bytes.size() - kPage);
+  addPage({{'o', 'n', 'e'}, piece(0, "world"), piece(page | 1, "hello ")});
+  EXPECT_EQ(read(11, page | 2), "hello world");
+  // The declared length ends the value even if the piece holds more.
+  EXPECT_EQ(read(8, page | 2), "hello wo");
+}
+
+TEST_F(DamagedLongValue, DamageIsCorrupt) {
+  const uint32_t page = lvalPage << 8;
+  addPage({piece(page | 0, "loop"), piece(0, "short"), {'x'}});
+  EXPECT_EQ(read(100, page | 0), "error: page 99, row 0: long value chain loops back to page " +
+                                     std::to_string(lvalPage) + ", row 0");
+  EXPECT_EQ(read(100, page | 1), "error: page 99, row 0: long value chain ends after 5 of 100 bytes");
+  EXPECT_NE(read(0x40000000u | 5, page | 2).find("long value 0x0 (5 bytes) outside row"),
+            std::string::npos);
+  EXPECT_NE(read(0x80000000u | 5, 0, {'a'}).find("inline long value"), std::string::npos);
+  EXPECT_NE(read(0x3FFFFFFF, page | 0).find("more than the file holds"), std::string::npos);
+  EXPECT_NE(read(0xC0000000u | 1, page | 0).find("unknown long value kind"), std::string::npos);
+  EXPECT_NE(read(5, 0xFFFFFF00).find("long value page 16777215 is beyond the end of the file"),
+            std::string::npos);
+  EXPECT_NE(read(5, page | 9).find("row 9 does not exist"), std::string::npos);
+  EXPECT_NE(read(5, 2u << 8).find("long value page 2 is not a data page"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jet
