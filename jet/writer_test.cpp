@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "jet/database.h"
 #include "jet/writer_header.h"
 
 namespace jet {
@@ -131,6 +132,61 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   EXPECT_EQ(sum, kRows * (kRows - 1) / 2);
   EXPECT_EQ(sumD, kRows / 100 * 49.5 * 100 / 4);
   EXPECT_EQ(lines(mdbExport(path, "Small")).size(), kRows / 1000 + 1);
+}
+
+// Every value read back by our own reader is the value written, of the reader's type.
+TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
+  const std::vector<ColumnSpec> columns = {
+      {"b", DataType::Byte},     {"i", DataType::Integer},        {"l", DataType::Long},
+      {"c", DataType::Currency}, {"s", DataType::Single},         {"d", DataType::Double},
+      {"dt", DataType::DateTime}, {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
+      {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean}, {"g", DataType::Guid}};
+  const std::vector<std::vector<Value>> rows = {
+      {int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25, DateTime{-1.25},
+       std::string("héllo"), std::string("Мир 人口"), Decimal{1110554, 3, true}, true, sampleGuid(0x10)},
+      {Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, false, Value{}},
+      {int64_t{0}, int64_t{1}, int64_t{-1}, Currency{1}, -0.1f, 1e300, DateTime{45000.75}, std::string(""),
+       std::string(20000, 'm') + "人", Decimal{5000, 3, false}, false, Guid{}},
+      {int64_t{1}, int64_t{2}, int64_t{3}, Currency{4}, 5.0f, 6.0, DateTime{7}, std::string("人数"),
+       std::string(3000, 'x'), Decimal{8, 3, false}, true, sampleGuid(0xF0)},
+  };
+  Writer writer;
+  WriterTable& people = writer.addTable("人口表", {{"人数", DataType::Long}});
+  people.addRow({int64_t{3}});
+  WriterTable& types = writer.addTable("Types", columns);
+  for (const auto& row : rows) types.addRow(row);
+  constexpr int64_t kManyRows = 100000;  // several hundred pages, a reference usage map
+  WriterTable& many = writer.addTable("Many", {{"n", DataType::Long}});
+  for (int64_t i = 0; i < kManyRows; ++i) many.addRow({i});
+
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->userTableNames(), (std::vector<std::string>{"人口表", "Types", "Many"}));
+  const auto table = database->openTable("types");
+  ASSERT_EQ(table->columns().size(), columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    EXPECT_EQ(table->columns()[c].name, columns[c].name);
+    EXPECT_EQ(table->columns()[c].type, columns[c].type);
+  }
+  EXPECT_EQ(table->columns()[9].precision, 12);
+  EXPECT_EQ(table->columns()[9].scale, 3);
+  std::vector<size_t> all(columns.size());
+  for (size_t c = 0; c < all.size(); ++c) all[c] = c;
+  const auto cursor = table->scan(all);
+  for (const auto& row : rows) {
+    ASSERT_TRUE(cursor->next());
+    for (size_t c = 0; c < row.size(); ++c) EXPECT_EQ(cursor->value(c), row[c]) << "column " << columns[c].name;
+  }
+  EXPECT_FALSE(cursor->next());
+
+  const auto manyCursor = database->openTable("Many")->scan({0});
+  int64_t count = 0;
+  for (; manyCursor->next(); ++count) {
+    if (manyCursor->value(0) != Value{count}) {
+      ADD_FAILURE() << "row " << count;
+      break;
+    }
+  }
+  EXPECT_EQ(count, kManyRows);
 }
 
 TEST(Writer, HeaderUnmasksToJet4WithoutKeyOrPassword) {
