@@ -167,7 +167,9 @@ TEST_F(PopulationTotalTest, MissingColumnGivesTheEngineMessageAndNoResult) {
 TEST_F(PopulationTotalTest, MissingFileIsReportedAtStartUpAndOnEveryClickUntilItAppears) {
   startUp();
   ASSERT_EQ(handled.size(), 1u);
-  EXPECT_NE(handled[0].find("db1.mdb"), std::string::npos) << handled[0];
+  // Named with its full path, so the user sees which folder was searched.
+  const std::string fullPath = (fs::current_path() / "db1.mdb").string();
+  EXPECT_NE(handled[0].find(fullPath), std::string::npos) << handled[0];
   EXPECT_EQ(failureOf([&] { button1Click(); }), handled[0]);
   EXPECT_EQ(failureOf([&] { button2Click(); }), handled[0]);
 

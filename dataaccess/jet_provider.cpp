@@ -1,5 +1,8 @@
 #include "dataaccess/jet_provider.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "dataaccess/error_codes.h"
 #include "dataaccess/error.h"
 #include "jet/database.h"
@@ -26,6 +29,17 @@ class JetSession : public Session {
   std::unique_ptr<jet::Database> database_;
 };
 
+// The full path of a file named relative to the current folder, so that a message about
+// it says which folder was meant. UTF-8 in and out; the name as given if that fails.
+std::string fullPathOf(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  if (error) return path;
+  const std::u8string text = full.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 // Jet 3 text is in the system's ANSI code page (GetACP() on Windows, 1252 elsewhere).
@@ -41,7 +55,7 @@ std::unique_ptr<Session> JetProvider::open(const OpenRequest& request) {
   options.jet3CodePage = jet3CodePage_();
   // Always read-only, sharing read and write: this program never changes a database,
   // whatever access mode it is asked for.
-  return std::make_unique<JetSession>(jet::Database::open(*dataSource, options));
+  return std::make_unique<JetSession>(jet::Database::open(fullPathOf(*dataSource), options));
 }
 
 }  // namespace dataaccess
