@@ -86,6 +86,27 @@ void dialogFont(std::wstring& face, WORD& pointSize) {
   }
 }
 
+// The width the caption bar needs to show the whole title beside the close box.
+int captionWidth(HWND dialog) {
+  const int length = GetWindowTextLengthW(dialog);
+  if (length <= 0) return 0;
+  std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+  title.resize(static_cast<size_t>(GetWindowTextW(dialog, title.data(), length + 1)));
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+  HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  if (!font) return 0;
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(screen, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(screen, title.c_str(), static_cast<int>(title.size()), &extent);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return extent.cx + GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
 void arrange(HWND dialog, const std::wstring& text) {
   HWND label = GetDlgItem(dialog, kLabelId);
   HWND button = GetDlgItem(dialog, IDOK);
@@ -107,7 +128,13 @@ void arrange(HWND dialog, const std::wstring& text) {
   MapDialogRect(dialog, &margins);
   RECT buttonSize{0, 0, 50, 14};
   MapDialogRect(dialog, &buttonSize);
-  const MessageDialogSpacing spacing{margins.left, margins.top, margins.top, buttonSize.right, buttonSize.bottom};
+  MessageDialogSpacing spacing;
+  spacing.horizontalMargin = margins.left;
+  spacing.verticalMargin = margins.top;
+  spacing.gap = margins.top;
+  spacing.buttonWidth = buttonSize.right;
+  spacing.buttonHeight = buttonSize.bottom;
+  spacing.minimumClientWidth = captionWidth(dialog) + margins.left;
   const MessageDialogLayout layout =
       layoutMessageDialog(textArea.right - textArea.left, textArea.bottom - textArea.top, spacing);
 

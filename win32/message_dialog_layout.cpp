@@ -9,7 +9,7 @@ MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight, const Mes
   textHeight = std::max(textHeight, 0);
   MessageDialogLayout layout;
   const int contentWidth = std::max(textWidth, spacing.buttonWidth);
-  layout.clientWidth = contentWidth + 2 * spacing.horizontalMargin;
+  layout.clientWidth = std::max(contentWidth + 2 * spacing.horizontalMargin, spacing.minimumClientWidth);
   layout.text = {spacing.horizontalMargin, spacing.verticalMargin, textWidth, textHeight};
   const int buttonTop = spacing.verticalMargin + textHeight + spacing.gap;
   layout.button = {(layout.clientWidth - spacing.buttonWidth) / 2, buttonTop, spacing.buttonWidth, spacing.buttonHeight};

@@ -12,6 +12,7 @@ struct MessageDialogSpacing {
   int gap = 0;               // between the text and the button
   int buttonWidth = 0;
   int buttonHeight = 0;
+  int minimumClientWidth = 0;  // e.g. room for the caption's text
 };
 
 struct MessageDialogLayout {
@@ -22,7 +23,7 @@ struct MessageDialogLayout {
 };
 
 // The text (already measured, wrapped) at the top left, the one button centred below it.
-// The dialog is never narrower than its button.
+// The dialog is never narrower than its button or than spacing.minimumClientWidth.
 MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight, const MessageDialogSpacing& spacing);
 
 // The left (or top) edge that centres an extent of `size` on a screen of `screenSize`; never

@@ -24,6 +24,15 @@ TEST(LayoutMessageDialog, NarrowTextNeverMakesTheDialogNarrowerThanItsButton) {
   EXPECT_EQ(layout.text.width, 12);
 }
 
+TEST(LayoutMessageDialog, ALongCaptionWidensTheDialogAndTheButtonStaysCentred) {
+  MessageDialogSpacing spacing = kSpacing;
+  spacing.minimumClientWidth = 301;
+  const MessageDialogLayout layout = layoutMessageDialog(12, 13, spacing);
+  EXPECT_EQ(layout.clientWidth, 301);
+  EXPECT_EQ(layout.text.left, 12);
+  EXPECT_EQ(layout.button.left, 113);
+}
+
 TEST(LayoutMessageDialog, EmptyTextLeavesOnlyTheButton) {
   const MessageDialogLayout layout = layoutMessageDialog(0, 0, kSpacing);
   EXPECT_EQ(layout.text.height, 0);
