@@ -120,6 +120,15 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   }
   const std::string path = tempPath("big");
   writer.save(path);
+  // The map really is the reference kind: Big's definition is the first after the catalogue
+  // (page 3); its used-pages pointer at 55 names a row whose first byte is the map type.
+  const std::vector<uint8_t>& file = writer.bytes();
+  const uint8_t* tdef = file.data() + 3 * 4096;
+  ASSERT_EQ(tdef[0], 0x02);
+  const uint32_t map = tdef[55] | tdef[56] << 8 | tdef[57] << 16 | static_cast<uint32_t>(tdef[58]) << 24;
+  const uint8_t* mapPage = file.data() + (map >> 8) * 4096;
+  const unsigned rowOffset = (mapPage[14 + 2 * (map & 0xFF)] | mapPage[15 + 2 * (map & 0xFF)] << 8) & 0x1FFF;
+  EXPECT_EQ(mapPage[rowOffset], 1) << "usage map type";
 
   const std::vector<std::string> got = lines(mdbExport(path, "Big"));
   ASSERT_EQ(got.size(), kRows + 1);
