@@ -10,6 +10,7 @@
 #include "win32/application.h"
 #include "win32/modal_scope.h"
 #include "win32/module_path.h"
+#include "win32/throw_site.h"
 #include "win32/wide.h"
 
 namespace win32 {
@@ -68,12 +69,12 @@ void showHandledUnknownError() noexcept {
 void showStartupError(const std::exception& failure) noexcept {
   try {
     const auto* ours = dynamic_cast<const base::Failure*>(&failure);
-    showStartupText(runtime::failureKindName(failure), ours ? ours->origin() : nullptr,
+    showStartupText(runtime::failureKindName(failure), ours ? ours->origin() : lastThrowSite(),
                     runtime::failureMessage(failure));
   } catch (...) {
   }
 }
 
-void showStartupUnknownError() noexcept { showStartupText(kUnknownKind, nullptr, kUnknownMessage); }
+void showStartupUnknownError() noexcept { showStartupText(kUnknownKind, lastThrowSite(), kUnknownMessage); }
 
 }  // namespace win32
