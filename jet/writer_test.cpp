@@ -198,6 +198,31 @@ TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
   EXPECT_EQ(count, kManyRows);
 }
 
+TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
+  std::vector<ColumnSpec> columns;
+  std::vector<Value> row;
+  for (int i = 0; i < 255; ++i) {
+    columns.push_back({"a column with a rather long name " + std::to_string(i), i % 2 ? DataType::Long : DataType::Text});
+    row.push_back(i % 2 ? Value{int64_t{i}} : Value{std::to_string(i)});
+  }
+  Writer writer;
+  writer.addTable("Wide", columns).addRow(row);
+  const std::vector<uint8_t>& file = writer.bytes();
+  const uint8_t* tdef = file.data() + 3 * 4096;
+  ASSERT_EQ(tdef[0], 0x02);
+  EXPECT_NE(tdef[4] | tdef[5] << 8 | tdef[6] << 16, 0) << "a single-page definition";
+
+  const auto table = Database::openBytes(file)->openTable("Wide");
+  ASSERT_EQ(table->columns().size(), 255u);
+  EXPECT_EQ(table->columns()[254].name, columns[254].name);
+  std::vector<size_t> all(255);
+  for (size_t c = 0; c < all.size(); ++c) all[c] = c;
+  const auto cursor = table->scan(all);
+  ASSERT_TRUE(cursor->next());
+  for (size_t c = 0; c < all.size(); ++c) EXPECT_EQ(cursor->value(c), row[c]) << "column " << c;
+  EXPECT_FALSE(cursor->next());
+}
+
 TEST(Writer, HeaderUnmasksToJet4WithoutKeyOrPassword) {
   Writer writer;
   writer.addTable("t", {{"a", DataType::Long}});
