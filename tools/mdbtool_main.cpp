@@ -59,7 +59,6 @@ class Output {
     }
     buffer_.clear();
   }
-  ~Output() = default;
 
  private:
   std::string buffer_;
