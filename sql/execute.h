@@ -31,6 +31,8 @@ class ResultSet {
   virtual const std::vector<ResultColumn>& columns() const = 0;
   // Advances to the next row; false at the end. The first call moves to the first row.
   virtual bool next() = 0;
+  // The current row's value of a column; valid until the next call of next(). NULL when there
+  // is no current row (before the first next() or after the last).
   virtual const jet::Value& value(size_t column) const = 0;
 };
 

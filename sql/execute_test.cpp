@@ -256,6 +256,7 @@ TEST(Execute, RejectsStatementsTheTableCannotAnswer) {
       {"select id from mixed where picture = picture", ErrorCode::TypeMismatch, "column 'picture' (OLE Object) cannot be compared"},
       {"select nothing from mixed", ErrorCode::UnknownColumn, "Unknown column 'nothing' in table 'Mixed'"},
       {"select id from mixed where other.id = 1", ErrorCode::UnknownColumn, "'other.id'"},
+      {"select other.* from mixed", ErrorCode::UnknownColumn, "'other.*'"},
       {"select count(*) from mixed where 人数 > 1", ErrorCode::UnknownColumn, "'人数'"},
   };
   for (const Case& c : cases) {

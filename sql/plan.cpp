@@ -108,7 +108,8 @@ class Binder {
     return false;
   }
 
-  // Unnamed aggregates become Expr1000, Expr1001, ..., skipping names already in use.
+  // Unnamed aggregates become Expr1000, Expr1001, ..., skipping names already in use. Only an
+  // aggregate select has them, and there result column i is select item i.
   void nameExpressions() {
     int number = kFirstExpressionNumber;
     for (size_t i = 0; i < statement_.items.size(); ++i) {

@@ -15,8 +15,11 @@ struct ColumnName {
   std::string qualifier;  // the table or its alias in "t.column"; empty if none
   std::string name;
   Position position;
-  // As written, for messages: "t.column" or "column".
-  std::string spelled() const { return qualifier.empty() ? name : qualifier + "." + name; }
+  // As written, for messages: "t.column", "column", or "t.*" when the name is empty.
+  std::string spelled() const {
+    if (qualifier.empty()) return name;
+    return qualifier + "." + (name.empty() ? "*" : name);
+  }
 };
 
 enum class AggregateFunction { Sum, Count, Avg, Min, Max };

@@ -49,6 +49,11 @@ TEST(WriterFile, ExactSumsCountsAndWhere) {
   EXPECT_EQ(result->value(2), Value(int64_t{3}));
   EXPECT_EQ(result->value(3), Value(int64_t{2}));
 
+  // COUNT(*) alone scans no column at all.
+  auto count = execute(*database, "select count(*) as n from 人口表");
+  ASSERT_TRUE(count->next());
+  EXPECT_EQ(count->value(0), Value(int64_t{4}));
+
   auto rows = execute(*database, "select 地区 from 人口表 where 人数 > 3");
   std::vector<Value> regions;
   while (rows->next()) regions.push_back(rows->value(0));
