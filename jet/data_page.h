@@ -25,21 +25,46 @@ class DataPage {
   uint32_t owner() const { return owner_; }
   uint16_t rowCount() const { return rowCount_; }
   // Whether the row is marked deleted; index must be below rowCount().
-  bool isDeleted(uint32_t index) const {
-    return (page_.u16(offsetsStart_ + size_t{index} * 2, "row offset") & format::kRowDeleted) != 0;
-  }
+  bool isDeleted(uint32_t index) const { return (rawOffset(index) & format::kRowDeleted) != 0; }
   // Raises Corrupt if index is not a row of the page or its bytes lie outside.
-  RowSlot row(uint32_t index) const;
+  RowSlot row(uint32_t index) const {
+    if (index >= rowCount_) noSuchRow(index);
+    const uint16_t raw = rawOffset(index);
+    RowSlot slot;
+    slot.deleted = (raw & format::kRowDeleted) != 0;
+    slot.overflow = (raw & format::kRowOverflow) != 0;
+    slot.start = raw & format::kRowOffsetMask;
+    slot.end = index == 0 ? page_.size() : rawOffset(index - 1) & format::kRowOffsetMask;
+    if (slot.start < offsetsEnd_ || slot.start >= page_.size() || slot.end < slot.start ||
+        slot.end > page_.size()) {
+      misplacedRow(index, slot);
+    }
+    return slot;
+  }
   const ByteCursor& bytes() const { return page_; }
   // A cursor over the row's bytes whose failures name the page and row.
-  ByteCursor rowBytes(const RowSlot& slot, uint32_t index) const;
+  ByteCursor rowBytes(const RowSlot& slot, uint32_t index) const {
+    Place place = page_.place();
+    place.row = static_cast<int32_t>(index);
+    return ByteCursor(std::span<const uint8_t>(page_.data() + slot.start, slot.end - slot.start),
+                      place);
+  }
 
  private:
+  // The offsets table was checked to lie inside the page when the page was read.
+  uint16_t rawOffset(uint32_t index) const {
+    const uint8_t* at = page_.data() + offsetsStart_ + size_t{index} * 2;
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+  }
+  [[noreturn]] void noSuchRow(uint32_t index) const;
+  [[noreturn]] void misplacedRow(uint32_t index, const RowSlot& slot) const;
+
   ByteCursor page_;
   uint8_t type_ = 0;
   uint32_t owner_ = 0;
   uint16_t rowCount_ = 0;
   size_t offsetsStart_ = 0;
+  size_t offsetsEnd_ = 0;
 };
 
 // Splits a page/row pointer.

@@ -6,22 +6,15 @@
 
 namespace jet {
 
-void RowLayout::read(const ByteCursor& row) {
-  row_ = row;
-  countSize_ = jet3_ ? 1 : 2;
-  columnCount_ = jet3_ ? row.u8(0, "column count") : row.u16(0, "column count");
-  const size_t maskLength = (columnCount_ + 7) / 8;
-  if (countSize_ + maskLength > row.size()) {
-    row.fail("null mask for " + std::to_string(columnCount_) + " columns does not fit the row of " +
-             std::to_string(row.size()) + " bytes");
-  }
-  maskStart_ = row.size() - maskLength;
-  varCount_ = 0;
+void RowLayout::maskDoesNotFit() const {
+  fail("null mask for " + std::to_string(columnCount_) + " columns does not fit the row of " +
+       std::to_string(size_) + " bytes");
+}
+
+void RowLayout::readVariableTable() {
+  const ByteCursor row = cursor();
   jumpCount_ = 0;
   jumpTableLength_ = 0;
-  tableStart_ = maskStart_;
-  if (table_->varColumnCount == 0) return;
-
   // The trailing tables, from the mask backwards: var count, (Jet 3) jump table, offsets.
   if (jet3_) {
     if (maskStart_ < countSize_ + 1) row.fail("no room for the variable column count");
@@ -47,22 +40,19 @@ void RowLayout::read(const ByteCursor& row) {
 }
 
 size_t RowLayout::varOffset(size_t index) const {
-  if (!jet3_) return row_.u16(maskStart_ - 4 - 2 * index, "variable offset");
-  size_t offset = row_.u8(maskStart_ - 2 - jumpTableLength_ - index, "variable offset");
+  const ByteCursor row = cursor();
+  if (!jet3_) return row.u16(maskStart_ - 4 - 2 * index, "variable offset");
+  size_t offset = row.u8(maskStart_ - 2 - jumpTableLength_ - index, "variable offset");
   // Each jump entry names the first column whose offset lies past its 256-byte boundary.
   for (size_t k = 0; k < jumpCount_; ++k) {
-    if (row_.u8(maskStart_ - 2 - k, "jump table") <= index) offset += format::kJumpTableStride;
+    if (row.u8(maskStart_ - 2 - k, "jump table") <= index) offset += format::kJumpTableStride;
   }
   return offset;
 }
 
-std::span<const uint8_t> RowLayout::fixedBytes(const ColumnDef& column, size_t size) const {
-  const size_t start = countSize_ + column.fixedOffset;
-  if (start + size > tableStart_) {
-    row_.fail("column '" + column.column.name + "' at " + hex(start) + " (" +
-              std::to_string(size) + " bytes) lies outside the row's fixed data");
-  }
-  return std::span<const uint8_t>(row_.data() + start, size);
+void RowLayout::fixedOutside(const ColumnDef& column, size_t start, size_t size) const {
+  fail("column '" + column.column.name + "' at " + hex(start) + " (" + std::to_string(size) +
+            " bytes) lies outside the row's fixed data");
 }
 
 bool RowLayout::varBytes(const ColumnDef& column, std::span<const uint8_t>& out) const {
@@ -70,10 +60,10 @@ bool RowLayout::varBytes(const ColumnDef& column, std::span<const uint8_t>& out)
   const size_t start = varOffset(column.varIndex);
   const size_t end = varOffset(column.varIndex + size_t{1});
   if (start < countSize_ || start > end || end > tableStart_) {
-    row_.fail("column '" + column.column.name + "' spans " + hex(start) + ".." + hex(end) +
+    fail("column '" + column.column.name + "' spans " + hex(start) + ".." + hex(end) +
               ", outside the row's data");
   }
-  out = std::span<const uint8_t>(row_.data() + start, end - start);
+  out = std::span<const uint8_t>(data_ + start, end - start);
   return true;
 }
 

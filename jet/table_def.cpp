@@ -116,6 +116,7 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     }
     column.fixedOffset = def.u16(at + columnLayout.fixedOffset, "column fixed offset");
     column.column.type = static_cast<DataType>(column.typeCode);
+    column.valueSize = fixedSizeOfType(column.typeCode);
     column.column.length = def.u16(at + columnLayout.length, "column length");
     if (column.column.type == DataType::Numeric) {
       column.column.precision = def.u8(at + columnLayout.precision, "column precision");

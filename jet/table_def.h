@@ -15,6 +15,7 @@ struct ColumnDef {
   uint16_t number = 0;       // col_num: the column's bit in the null mask
   uint16_t varIndex = 0;     // entry in the row's variable-offset table
   uint16_t fixedOffset = 0;  // offset in the row's fixed area
+  int valueSize = -1;         // fixedSizeOfType(typeCode), kept for the scan's hot path
   bool fixed = false;
   bool compressedUnicode = false;
 };

@@ -42,6 +42,20 @@ Decimal readDecimal(std::span<const uint8_t> bytes, uint8_t scale) {
   return decimal;
 }
 
+bool needsVariableColumns(const TableDef& table, const std::vector<size_t>& columnIndexes) {
+  bool needed = false;
+  for (size_t index : columnIndexes) {
+    if (index >= table.columns.size()) {
+      throw Error(ErrorCode::UnknownColumn, "The table has no column number " +
+                                                std::to_string(index) + " (it has " +
+                                                std::to_string(table.columns.size()) + ").");
+    }
+    const ColumnDef& column = table.columns[index];
+    needed = needed || (!column.fixed && column.column.type != DataType::Boolean);
+  }
+  return needed;
+}
+
 }  // namespace
 
 TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
@@ -53,15 +67,8 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
       window_(*file_, kPagesPerRead),
       overflowPage_(*file_),
       longValues_(*file_),
-      layout_(file_->isJet3(), *table_) {
-  for (size_t index : columnIndexes) {
-    if (index >= table_->columns.size()) {
-      throw Error(ErrorCode::UnknownColumn, "The table has no column number " +
-                                                std::to_string(index) + " (it has " +
-                                                std::to_string(table_->columns.size()) + ").");
-    }
-    wanted_.push_back(&table_->columns[index]);
-  }
+      layout_(file_->isJet3(), *table_, needsVariableColumns(*table_, columnIndexes)) {
+  for (size_t index : columnIndexes) wanted_.push_back(&table_->columns[index]);
   values_.resize(wanted_.size());
 }
 
@@ -74,9 +81,16 @@ bool TableScan::next() {
         // anything, so they are skipped before being looked at.
         if (page_->isDeleted(index)) continue;
         const RowSlot slot = page_->row(index);
-        ByteCursor row = page_->rowBytes(slot, index);
-        if (slot.overflow) row = followOverflow(row);
-        layout_.read(row);
+        if (slot.overflow) {
+          const ByteCursor row = followOverflow(page_->rowBytes(slot, index));
+          layout_.read(std::span<const uint8_t>(row.data(), row.size()), row.place().number,
+                       row.place().row);
+        } else {
+          // row() has checked the slot against the page.
+          layout_.read(std::span<const uint8_t>(page_->bytes().data() + slot.start,
+                                                slot.end - slot.start),
+                       pageNumber_, static_cast<int32_t>(index));
+        }
         for (size_t i = 0; i < wanted_.size(); ++i) decode(*wanted_[i], values_[i]);
         return true;
       }
@@ -88,6 +102,7 @@ bool TableScan::next() {
     // A map may mark a page that no longer holds this table's rows: skip it.
     if (!candidate.isData() || candidate.owner() != table_->page) continue;
     page_.emplace(candidate);
+    pageNumber_ = number;
     nextRow_ = 0;
   }
 }
@@ -123,7 +138,7 @@ void TableScan::decode(const ColumnDef& column, Value& out) {
     return;
   }
   std::span<const uint8_t> bytes;
-  const int typeSize = fixedSizeOfType(column.typeCode);
+  const int typeSize = column.valueSize;
   if (column.fixed) {
     bytes = layout_.fixedBytes(column, typeSize >= 0 ? static_cast<size_t>(typeSize)
                                                      : column.column.length);
@@ -132,7 +147,7 @@ void TableScan::decode(const ColumnDef& column, Value& out) {
     return;
   }
   if (typeSize > 0 && bytes.size() < static_cast<size_t>(typeSize)) {
-    layout_.row().fail("column '" + column.column.name + "' holds " +
+    layout_.fail("column '" + column.column.name + "' holds " +
                        std::to_string(bytes.size()) + " bytes, too few for its type");
   }
   switch (type) {
@@ -163,10 +178,10 @@ void TableScan::decode(const ColumnDef& column, Value& out) {
       return;
     }
     case DataType::Ole:
-      longValues_.read(bytes, layout_.row().place(), bytesIn(out));
+      longValues_.read(bytes, layout_.place(), bytesIn(out));
       return;
     case DataType::Memo:
-      longValues_.read(bytes, layout_.row().place(), scratch_);
+      longValues_.read(bytes, layout_.place(), scratch_);
       if (file_->isJet3()) {
         file_->textCodePage()->decode(scratch_, textIn(out));
       } else {

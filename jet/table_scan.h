@@ -40,6 +40,7 @@ class TableScan : public RowCursor {
   LongValueReader longValues_;
   RowLayout layout_;
   std::optional<DataPage> page_;
+  uint32_t pageNumber_ = 0;
   uint32_t nextRow_ = 0;
   Bytes scratch_;
 };
