@@ -7,15 +7,18 @@
 
 #include "data/field_text.h"
 #include "data/register_classes.h"
+#include "dataaccess/error_text.h"
 #include "ui/unit1.h"
 #include "win32/application.h"
 #include "win32/error_boxes.h"
 #include "win32/register_classes.h"
 #include "win32/user_locale.h"
+#include "win32/windows_error.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     data::setDecimalSeparator(win32::userDecimalSeparator());
+    dataaccess::setSystemMessageLookup([](uint32_t code) { return win32::systemMessage(code); });
     win32::registerClasses();
     data::registerClasses();
     win32::TApplication application;  // title, icon, application window
