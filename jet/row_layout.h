@@ -16,7 +16,6 @@ class RowLayout {
   // columns only); varBytes then finds no entries.
   RowLayout(bool jet3, const TableDef& table, bool needsVariableColumns = true)
       : jet3_(jet3),
-        table_(&table),
         countSize_(jet3 ? 1 : 2),
         readsVariableTable_(needsVariableColumns && table.varColumnCount != 0) {}
 
@@ -68,7 +67,6 @@ class RowLayout {
   [[noreturn]] void fixedOutside(const ColumnDef& column, size_t start, size_t size) const;
 
   bool jet3_;
-  const TableDef* table_;
   ByteCursor cursor() const { return ByteCursor(std::span<const uint8_t>(data_, size_), place()); }
 
   const uint8_t* data_ = nullptr;
