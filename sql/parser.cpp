@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <limits>
 
 #include "sql/execute.h"
 #include "sql/lexer.h"
@@ -14,11 +13,11 @@ namespace {
 
 // Bare words that never name a column or table; [brackets] lift this.
 constexpr std::array<std::string_view, 40> kReservedWords = {
-    "SELECT", "FROM",  "WHERE",    "AS",    "AND",      "OR",          "NOT",    "IS",
-    "NULL",   "IN",    "LIKE",     "BETWEEN", "EXISTS", "GROUP",       "ORDER",  "BY",
-    "HAVING", "UNION", "JOIN",     "INNER", "LEFT",     "RIGHT",       "FULL",   "OUTER",
-    "CROSS",  "ON",    "INTO",     "DISTINCT", "DISTINCTROW", "TOP",   "ALL",    "INSERT",
-    "UPDATE", "DELETE", "CREATE",  "DROP",  "ALTER",    "TRUE",        "FALSE",  "VALUES"};
+    "SELECT", "FROM",   "WHERE",  "AS",       "AND",         "OR",     "NOT",     "IS",
+    "NULL",   "IN",     "LIKE",   "BETWEEN",  "EXISTS",      "GROUP",  "ORDER",   "BY",
+    "HAVING", "UNION",  "JOIN",   "INNER",    "LEFT",        "RIGHT",  "FULL",    "OUTER",
+    "CROSS",  "ON",     "INTO",   "DISTINCT", "DISTINCTROW", "TOP",    "ALL",     "INSERT",
+    "UPDATE", "DELETE", "CREATE", "DROP",     "ALTER",       "TRUE",   "FALSE",   "VALUES"};
 
 constexpr std::array<std::string_view, 7> kWriteStatements = {
     "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "GRANT"};
