@@ -79,6 +79,22 @@ void postKey(HWND target, WORD key) {
   PostMessageW(focus, WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
 }
 
+// Reads a state of the program once it has settled: the program has drained its input and
+// the reading stayed the same for a few polls (activation and focus changes arrive
+// asynchronously after a window shows or a box closes).
+template <typename Read>
+auto settledReading(HANDLE process, Read read) {
+  WaitForInputIdle(process, 5000);
+  auto last = read();
+  for (int same = 0, polls = 0; same < 4 && polls < 60; ++polls) {
+    Sleep(kPollMs);
+    auto now = read();
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 std::string rectText(const RECT& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " +
          std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
@@ -202,9 +218,12 @@ Lines Session::appear(const Words& args) {
 }
 
 Lines Session::rect() {
-  RECT r{};
-  GetWindowRect(mainWindow(), &r);
-  return {"rect " + rectText(r)};
+  HWND window = mainWindow();
+  return {"rect " + settledReading(process_.hProcess, [&] {
+            RECT r{};
+            GetWindowRect(window, &r);
+            return rectText(r);
+          })};
 }
 
 Lines Session::button(const Words& args) {
@@ -218,15 +237,20 @@ Lines Session::button(const Words& args) {
 }
 
 Lines Session::focus() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
   DWORD thread = GetWindowThreadProcessId(mainWindow(), nullptr);
-  if (!GetGUIThreadInfo(thread, &info)) throw DriverError("GetGUIThreadInfo failed");
-  if (!info.hwndFocus) return {"focus none"};
-  return {"focus " + windowText(info.hwndFocus)};
+  HWND focused = settledReading(process_.hProcess, [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+  });
+  return {focused ? "focus " + windowText(focused) : "focus none"};
 }
 
-Lines Session::zoomed() { return {std::string("zoomed ") + (IsZoomed(mainWindow()) ? "yes" : "no")}; }
+Lines Session::zoomed() {
+  HWND window = mainWindow();
+  bool zoomed = settledReading(process_.hProcess, [&] { return IsZoomed(window) != FALSE; });
+  return {std::string("zoomed ") + (zoomed ? "yes" : "no")};
+}
 
 Lines Session::click(const Words& args) {
   const std::string& name = argument(args, 0, "button text");
