@@ -1,0 +1,50 @@
+# A damaged db1.mdb: an error box at start-up and one at each click, never a crash or a hang,
+# and the window goes on and closes with status 0. The file stays as it was.
+program population.exe
+mdb good.mdb <<'END'
+table 人口表
+column 人数 long
+row 3
+row 4
+row 5
+END
+damage() {
+  case "$1" in
+    empty) : >db1.mdb ;;
+    text) printf 'not a database\r\n' >db1.mdb ;;
+    header-cut) head -c 1000 good.mdb >db1.mdb ;;
+    first-page-only) head -c 4096 good.mdb >db1.mdb ;;
+    zero-pages) { head -c 4096 good.mdb; head -c $(( $(stat -c %s good.mdb) - 4096 )) /dev/zero; } >db1.mdb ;;
+  esac
+}
+for kind in empty text header-cut first-page-only zero-pages; do
+  damage "$kind"
+  drive <<'END'
+> start population.exe
+started population.exe
+> box
+box "population"
+~text ".+"
+icon yes
+buttons "OK"
+> close-box enter
+box closed
+> window Form1
+window Form1
+> click Button1
+clicked Button1
+> box
+box "population"
+~text ".+"
+icon yes
+buttons "OK"
+> close-box enter
+box closed
+> no-box 500
+no box
+> close
+close posted
+> exit
+exit 0
+END
+done
