@@ -12,7 +12,7 @@ wine_env_use() {
 # wine_prefix_prepare: boots the prefix once (wineboot -i), links the CJK font; later calls
 # return at once. Needs wine_env_use first.
 wine_prefix_prepare() {
-  local stamp="$WINEPREFIX/.population-prefix-v1"
+  local stamp="$WINEPREFIX/.population-prefix-v2"
   [ -e "$stamp" ] && return 0
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -21,6 +21,8 @@ wine_prefix_prepare() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/"
+  # The caption buttons' symbols come from Marlett, which this Wine build does not find alone.
+  [ -e /usr/share/wine/fonts/marlett.ttf ] && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   # The UI fonts fall back to WenQuanYi Micro Hei for the characters they lack (Chinese texts).
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' font
   for font in "Tahoma" "MS Sans Serif" "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do

@@ -75,6 +75,7 @@ _take_shots() {
   done
 }
 
+drives=0
 drive() {
   local expected=() line
   while IFS= read -r line; do
@@ -93,14 +94,18 @@ drive() {
 
   # A virtual desktop: Wine draws frames and captions itself, as on Windows, and the windows
   # of the case stay apart from anything else on the display.
-  timeout 300 wine explorer /desktop=e2e,1024x768 "$driver" .e2e-script .e2e-transcript \
-    >.e2e-wine.log 2>&1 &
+  # A desktop of its own for each run, so that one still closing cannot take the next.
+  drives=$((drives + 1))
+  rm -f .e2e-transcript
+  timeout 300 wine explorer "/desktop=e2e-$case_name-$drives,1024x768" "$driver" .e2e-script \
+    .e2e-transcript >.e2e-wine.log 2>&1 &
   local wine_pid=$!
   while kill -0 "$wine_pid" 2>/dev/null; do
     _take_shots
     sleep 0.2
   done
   wait "$wine_pid" || true
+  [ -e .e2e-transcript ] || { cat .e2e-wine.log; fail "the driver did not run"; }
 
   local actual=()
   [ -e .e2e-transcript ] && mapfile -t actual <.e2e-transcript

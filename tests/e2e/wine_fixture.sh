@@ -15,6 +15,8 @@ case "$action" in
     xvfb_stop "$state/xvfb.env"  # a run that was cut short may have left one behind
     xvfb_start "$state/xvfb.env"
     wine_prefix_prepare
+    # One Wine server for all cases, instead of one started and stopped for each program.
+    wineserver -p </dev/null >/dev/null 2>&1
     echo "Xvfb on $DISPLAY (pid $XVFB_PID), Wine prefix $WINEPREFIX"
     ;;
   down)

@@ -13,7 +13,7 @@ drive <<'END'
 started population.exe
 > box
 box "population"
-~text ".+"
+~text ".*db1\.mdb.*"
 icon yes
 buttons "OK"
 > close-box enter
@@ -26,7 +26,7 @@ no box
 clicked Button1
 > box
 box "population"
-~text ".+"
+~text ".*db1\.mdb.*"
 icon yes
 buttons "OK"
 > close-box enter
@@ -37,7 +37,7 @@ no box
 clicked Button2
 > box
 box "population"
-~text ".+"
+~text ".*db1\.mdb.*"
 icon yes
 buttons "OK"
 > close-box enter

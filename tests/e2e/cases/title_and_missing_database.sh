@@ -9,7 +9,7 @@ for named in "population.exe population" "REPORT.EXE Report" "my.tool.exe my"; d
 started $file
 > box
 box "$title"
-~text ".+"
+~text ".*db1\.mdb.*"
 icon yes
 buttons "OK"
 > close-box ok
