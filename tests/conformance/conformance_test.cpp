@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "jet/database.h"
 #include "jet/writer.h"
 #include "tests/conformance/csv_reader.h"
@@ -70,7 +72,9 @@ std::string shellQuote(const std::string& text) {
 }
 
 ToolRun run(const std::string& command) {
-  const std::string errPath = testing::TempDir() + "conformance_stderr.txt";
+  // CTest runs the cases in parallel processes: each needs a file of its own.
+  const std::string errPath =
+      testing::TempDir() + "conformance_stderr_" + std::to_string(getpid()) + ".txt";
   ToolRun result;
   FILE* pipe = popen((command + " 2>" + shellQuote(errPath)).c_str(), "r");
   if (!pipe) return result;
@@ -80,6 +84,8 @@ ToolRun run(const std::string& command) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream err(errPath);
   result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  err.close();
+  std::remove(errPath.c_str());
   return result;
 }
 
