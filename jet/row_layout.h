@@ -53,6 +53,14 @@ class RowLayout {
     if (start + size > tableStart_) fixedOutside(column, start, size);
     return std::span<const uint8_t>(data_ + start, size);
   }
+  // For scans that place their columns once per table: the row's bytes, its column count,
+  // where its null mask starts and where its fixed data ends.
+  const uint8_t* data() const { return data_; }
+  size_t columnCount() const { return columnCount_; }
+  size_t maskStart() const { return maskStart_; }
+  size_t fixedDataEnd() const { return tableStart_; }
+  [[noreturn]] void fixedOutside(const ColumnDef& column, size_t start, size_t size) const;
+
   // The bytes of a variable-length column; false if the row has no entry for it.
   bool varBytes(const ColumnDef& column, std::span<const uint8_t>& out) const;
 
@@ -64,7 +72,6 @@ class RowLayout {
   size_t varOffset(size_t index) const;
   void readVariableTable();
   [[noreturn]] void maskDoesNotFit() const;
-  [[noreturn]] void fixedOutside(const ColumnDef& column, size_t start, size_t size) const;
 
   bool jet3_;
   ByteCursor cursor() const { return ByteCursor(std::span<const uint8_t>(data_, size_), place()); }

@@ -27,6 +27,20 @@ std::string& textIn(Value& value) {
   return value.emplace<std::string>();
 }
 
+// Assigns in place when the value already holds a T: no variant reset for every row.
+template <typename T>
+void assign(Value& out, T value) {
+  if (T* held = std::get_if<T>(&out)) {
+    *held = value;
+  } else {
+    out.emplace<T>(value);
+  }
+}
+
+void setNull(Value& out) {
+  if (out.index() != 0) out.emplace<std::monostate>();
+}
+
 Bytes& bytesIn(Value& value) {
   if (auto* bytes = std::get_if<Bytes>(&value)) return *bytes;
   return value.emplace<Bytes>();
@@ -68,7 +82,32 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
       overflowPage_(*file_),
       longValues_(*file_),
       layout_(file_->isJet3(), *table_, needsVariableColumns(*table_, columnIndexes)) {
-  for (size_t index : columnIndexes) wanted_.push_back(&table_->columns[index]);
+  for (size_t index : columnIndexes) {
+    const ColumnDef& column = table_->columns[index];
+    WantedColumn wanted{&column,
+                        Decoding::General,
+                        0,
+                        column.number,
+                        column.number / size_t{8},
+                        static_cast<uint8_t>(column.number % 8),
+                        (file_->isJet3() ? size_t{1} : size_t{2}) + column.fixedOffset};
+    if (column.column.type == DataType::Boolean) {
+      wanted.decoding = Decoding::Boolean;
+    } else if (column.fixed && column.valueSize > 0) {
+      wanted.size = static_cast<size_t>(column.valueSize);
+      switch (column.column.type) {
+        case DataType::Byte: wanted.decoding = Decoding::Byte; break;
+        case DataType::Integer: wanted.decoding = Decoding::Integer; break;
+        case DataType::Long: wanted.decoding = Decoding::Long; break;
+        case DataType::Currency: wanted.decoding = Decoding::Currency; break;
+        case DataType::Single: wanted.decoding = Decoding::Single; break;
+        case DataType::Double: wanted.decoding = Decoding::Double; break;
+        case DataType::DateTime: wanted.decoding = Decoding::DateTime; break;
+        default: break;
+      }
+    }
+    wanted_.push_back(wanted);
+  }
   values_.resize(wanted_.size());
 }
 
@@ -91,7 +130,7 @@ bool TableScan::next() {
                                                 slot.end - slot.start),
                        pageNumber_, static_cast<int32_t>(index));
         }
-        for (size_t i = 0; i < wanted_.size(); ++i) decode(*wanted_[i], values_[i]);
+        decodeRow();
         return true;
       }
       page_.reset();
@@ -124,6 +163,49 @@ ByteCursor TableScan::followOverflow(const ByteCursor& header) {
     if (!slot.overflow) return bytes;
     if (hop >= kMaxOverflowHops) throwCorrupt(from, "overflow rows point on and on");
     pointer = bytes.u32(0, "overflow pointer");
+  }
+}
+
+void TableScan::decodeRow() {
+  const uint8_t* row = layout_.data();
+  const size_t columnCount = layout_.columnCount();
+  const uint8_t* mask = row + layout_.maskStart();
+  const size_t fixedEnd = layout_.fixedDataEnd();
+  Value* out = values_.data();
+  for (const WantedColumn& wanted : wanted_) {
+    Value& value = *out++;
+    if (wanted.decoding == Decoding::General) {
+      decode(*wanted.column, value);
+      continue;
+    }
+    // The same as RowLayout::maskBit, with the bit placed beforehand. The mask lies inside
+    // the row (RowLayout::read checked it) and a stored column's bit lies inside the mask.
+    const bool present =
+        wanted.number < columnCount && ((mask[wanted.maskByte] >> wanted.maskShift) & 1);
+    if (wanted.decoding == Decoding::Boolean) {
+      assign(value, present);
+      continue;
+    }
+    if (!present) {
+      setNull(value);
+      continue;
+    }
+    // The same check as RowLayout::fixedBytes: the value lies inside the row's fixed data.
+    if (wanted.start + wanted.size > fixedEnd) {
+      layout_.fixedOutside(*wanted.column, wanted.start, wanted.size);
+    }
+    const uint8_t* bytes = row + wanted.start;
+    switch (wanted.decoding) {
+      case Decoding::Byte: assign(value, int64_t{bytes[0]}); break;
+      case Decoding::Integer: assign(value, int64_t{load<int16_t>(bytes)}); break;
+      case Decoding::Long: assign(value, int64_t{load<int32_t>(bytes)}); break;
+      case Decoding::Currency: assign(value, Currency{load<int64_t>(bytes)}); break;
+      case Decoding::Single: assign(value, load<float>(bytes)); break;
+      case Decoding::Double: assign(value, load<double>(bytes)); break;
+      case Decoding::DateTime: assign(value, DateTime{load<double>(bytes)}); break;
+      case Decoding::Boolean:
+      case Decoding::General: break;  // handled above
+    }
   }
 }
 

@@ -27,12 +27,27 @@ class TableScan : public RowCursor {
   const Value& value(size_t i) const override { return values_.at(i); }
 
  private:
+  // How a wanted column is decoded: the common fixed-width types straight from the row,
+  // the rest through decode().
+  enum class Decoding : uint8_t { Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, General };
+  struct WantedColumn {
+    const ColumnDef* column;
+    Decoding decoding;
+    size_t size;  // bytes of a fixed-width value
+    // Placed once, not per row: the null-mask bit, and where the value starts in a row.
+    size_t number;
+    size_t maskByte;
+    uint8_t maskShift;
+    size_t start;
+  };
+
   ByteCursor followOverflow(const ByteCursor& header);
+  void decodeRow();
   void decode(const ColumnDef& column, Value& out);
 
   std::shared_ptr<const DatabaseFile> file_;
   std::shared_ptr<const TableDef> table_;
-  std::vector<const ColumnDef*> wanted_;
+  std::vector<WantedColumn> wanted_;
   std::vector<Value> values_;
   UsageMapPages pages_;
   PageWindow window_;

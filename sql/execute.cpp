@@ -73,11 +73,22 @@ class AggregateResult : public ResultSet {
 
 std::unique_ptr<ResultSet> aggregate(const jet::Table& table, Plan& plan) {
   const jet::Value rowPresent = true;  // what COUNT(*) counts
+  // Looked up once, not for every row.
+  struct Step {
+    Aggregate* aggregate;
+    bool countsRows;  // COUNT(*): steps on rowPresent
+    size_t slot;
+  };
+  std::vector<Step> steps;
+  for (AggregateOutput& output : plan.aggregates) {
+    steps.push_back({output.setup.aggregate.get(), !output.slot, output.slot.value_or(0)});
+  }
+  const BoundCondition* where = plan.where ? &*plan.where : nullptr;
   auto rows = table.scan(plan.scanColumns);
   while (rows->next()) {
-    if (plan.where && evaluate(*plan.where, *rows) != Truth::True) continue;
-    for (AggregateOutput& output : plan.aggregates) {
-      output.setup.aggregate->step(output.slot ? rows->value(*output.slot) : rowPresent);
+    if (where && evaluate(*where, *rows) != Truth::True) continue;
+    for (const Step& step : steps) {
+      step.aggregate->step(step.countsRows ? rowPresent : rows->value(step.slot));
     }
   }
   std::vector<jet::Value> row;

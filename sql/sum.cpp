@@ -13,9 +13,11 @@ class SumOfIntegers : public Aggregate {
  public:
   explicit SumOfIntegers(std::string column) : column_(std::move(column)) {}
   void step(const jet::Value& value) override {
-    if (jet::isNull(value)) return;
     const auto* number = std::get_if<int64_t>(&value);
-    if (!number) failUnexpectedValue(column_);
+    if (!number) {
+      if (jet::isNull(value)) return;
+      failUnexpectedValue(column_);
+    }
     if (__builtin_add_overflow(total_, *number, &total_)) {
       failOverflow("sum", column_, "a 64-bit integer");
     }
@@ -33,11 +35,12 @@ class SumOfFloats : public Aggregate {
  public:
   explicit SumOfFloats(std::string column) : column_(std::move(column)) {}
   void step(const jet::Value& value) override {
-    if (jet::isNull(value)) return;
-    if (const auto* f = std::get_if<float>(&value)) {
-      total_ += static_cast<double>(*f);
-    } else if (const auto* d = std::get_if<double>(&value)) {
+    if (const auto* d = std::get_if<double>(&value)) {
       total_ += *d;
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      total_ += static_cast<double>(*f);
+    } else if (jet::isNull(value)) {
+      return;
     } else {
       failUnexpectedValue(column_);
     }
