@@ -1,5 +1,6 @@
 #include "jet/table_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "jet/error.h"
@@ -107,6 +108,10 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
       }
     }
     wanted_.push_back(wanted);
+    if (wanted.decoding != Decoding::General) {
+      straightColumnCount_ = std::max(straightColumnCount_, wanted.number + 1);
+      straightFixedEnd_ = std::max(straightFixedEnd_, wanted.start + wanted.size);
+    }
   }
   values_.resize(wanted_.size());
 }
@@ -167,6 +172,18 @@ ByteCursor TableScan::followOverflow(const ByteCursor& header) {
 }
 
 void TableScan::decodeRow() {
+  // One check for the whole row in the usual case; a row that fails it (written before
+  // columns were added, or damaged) is checked value by value.
+  if (layout_.columnCount() >= straightColumnCount_ &&
+      layout_.fixedDataEnd() >= straightFixedEnd_) {
+    decodeValues<true>();
+  } else {
+    decodeValues<false>();
+  }
+}
+
+template <bool rowHoldsAll>
+void TableScan::decodeValues() {
   const uint8_t* row = layout_.data();
   const size_t columnCount = layout_.columnCount();
   const uint8_t* mask = row + layout_.maskStart();
@@ -180,8 +197,8 @@ void TableScan::decodeRow() {
     }
     // The same as RowLayout::maskBit, with the bit placed beforehand. The mask lies inside
     // the row (RowLayout::read checked it) and a stored column's bit lies inside the mask.
-    const bool present =
-        wanted.number < columnCount && ((mask[wanted.maskByte] >> wanted.maskShift) & 1);
+    const bool present = (rowHoldsAll || wanted.number < columnCount) &&
+                         ((mask[wanted.maskByte] >> wanted.maskShift) & 1);
     if (wanted.decoding == Decoding::Boolean) {
       assign(value, present);
       continue;
@@ -191,7 +208,7 @@ void TableScan::decodeRow() {
       continue;
     }
     // The same check as RowLayout::fixedBytes: the value lies inside the row's fixed data.
-    if (wanted.start + wanted.size > fixedEnd) {
+    if (!rowHoldsAll && wanted.start + wanted.size > fixedEnd) {
       layout_.fixedOutside(*wanted.column, wanted.start, wanted.size);
     }
     const uint8_t* bytes = row + wanted.start;

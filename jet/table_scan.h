@@ -43,6 +43,10 @@ class TableScan : public RowCursor {
 
   ByteCursor followOverflow(const ByteCursor& header);
   void decodeRow();
+  // With rowHoldsAll, the row is known to store every column decoded here straight and to
+  // hold all their fixed bytes, so no value needs its own check.
+  template <bool rowHoldsAll>
+  void decodeValues();
   void decode(const ColumnDef& column, Value& out);
 
   std::shared_ptr<const DatabaseFile> file_;
@@ -58,6 +62,10 @@ class TableScan : public RowCursor {
   uint32_t pageNumber_ = 0;
   uint32_t nextRow_ = 0;
   Bytes scratch_;
+  // Over the columns decoded straight: one more than the highest column number, and the
+  // end of the furthest fixed value in a row.
+  size_t straightColumnCount_ = 0;
+  size_t straightFixedEnd_ = 0;
 };
 
 }  // namespace jet
