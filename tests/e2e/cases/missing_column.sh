@@ -1,5 +1,6 @@
 # A table without the column 人数: each click shows one error box and no dialog, and the
-# program goes on.
+# program goes on. The first box, with its Chinese text, is saved as
+# build/screenshots/missing_column_box.png.
 program population.exe
 mdb db1.mdb <<'END'
 table 人口表
@@ -20,6 +21,8 @@ box "population"
 ~text ".*人数.*"
 icon yes
 buttons "OK"
+> shot missing_column_box box
+shot missing_column_box
 > close-box enter
 box closed
 > no-box

@@ -368,9 +368,15 @@ Lines Session::copy(const Words& args) {
 // holding the window's screen rectangle and waits until the runner removes it.
 Lines Session::shot(const Words& args) {
   const std::string& name = argument(args, 0, "picture name");
-  bool wholeScreen = args.size() > 1 && args[1] == "screen";
+  const std::string what = args.size() > 1 ? args[1] : "window";
   RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (!wholeScreen) GetWindowRect(mainWindow(), &r);
+  if (what == "window") {
+    GetWindowRect(mainWindow(), &r);
+  } else if (what == "box") {
+    GetWindowRect(box(), &r);
+  } else if (what != "screen") {
+    throw DriverError("shot takes window, box or screen, not " + what);
+  }
   // A picture of a finished window: wait until the program has painted and waits for input.
   WaitForInputIdle(process_.hProcess, 5000);
   std::wstring request = toWide(name + ".shot-request");
