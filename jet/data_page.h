@@ -41,6 +41,22 @@ class DataPage {
     }
     return slot;
   }
+  // For a scan: reads the row's offset once; false if the row is marked deleted (its bytes
+  // may be anything, so they are not checked), else the slot, checked as row() does.
+  bool liveRow(uint32_t index, RowSlot& slot) const {
+    if (index >= rowCount_) noSuchRow(index);
+    const uint16_t raw = rawOffset(index);
+    if ((raw & format::kRowDeleted) != 0) return false;
+    slot.deleted = false;
+    slot.overflow = (raw & format::kRowOverflow) != 0;
+    slot.start = raw & format::kRowOffsetMask;
+    slot.end = index == 0 ? page_.size() : rawOffset(index - 1) & format::kRowOffsetMask;
+    if (slot.start < offsetsEnd_ || slot.start >= page_.size() || slot.end < slot.start ||
+        slot.end > page_.size()) {
+      misplacedRow(index, slot);
+    }
+    return true;
+  }
   const ByteCursor& bytes() const { return page_; }
   // A cursor over the row's bytes whose failures name the page and row.
   ByteCursor rowBytes(const RowSlot& slot, uint32_t index) const {

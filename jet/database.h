@@ -30,6 +30,12 @@ class RowCursor {
   // Advances to the next row; false at the end.
   virtual bool next() = 0;
   virtual const Value& value(size_t i) const = 0;
+  // The current row's values as one array, value(i) at [i], for tight loops that would
+  // rather not call value() per value; null when the cursor does not keep them so.
+  const Value* values() const { return currentValues_; }
+
+ protected:
+  const Value* currentValues_ = nullptr;  // set by cursors that keep their values in one array
 };
 
 class Table {

@@ -114,6 +114,7 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
     }
   }
   values_.resize(wanted_.size());
+  currentValues_ = values_.data();  // never resized after this
 }
 
 bool TableScan::next() {
@@ -123,8 +124,8 @@ bool TableScan::next() {
         const uint32_t index = nextRow_++;
         // Deleted rows include the real rows behind overflow pointers; their bytes may be
         // anything, so they are skipped before being looked at.
-        if (page_->isDeleted(index)) continue;
-        const RowSlot slot = page_->row(index);
+        RowSlot slot;
+        if (!page_->liveRow(index, slot)) continue;
         if (slot.overflow) {
           const ByteCursor row = followOverflow(page_->rowBytes(slot, index));
           layout_.read(std::span<const uint8_t>(row.data(), row.size()), row.place().number,

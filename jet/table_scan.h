@@ -46,7 +46,7 @@ class TableScan : public RowCursor {
   // With rowHoldsAll, the row is known to store every column decoded here straight and to
   // hold all their fixed bytes, so no value needs its own check.
   template <bool rowHoldsAll>
-  void decodeValues();
+  [[gnu::always_inline]] inline void decodeValues();
   void decode(const ColumnDef& column, Value& out);
 
   std::shared_ptr<const DatabaseFile> file_;

@@ -1,5 +1,6 @@
 // The scan's own reading of fixed-width columns: rows that store fewer columns than the table
 // read NULL for the rest, and a value outside the row's fixed data is Corrupt, not read.
+// Rows marked deleted are skipped, and the values() array agrees with value(i).
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,32 @@ TEST(TableScanTest, FixedValueOutsideTheRowIsCorrupt) {
               std::string::npos)
         << error.what();
   }
+}
+
+TEST(TableScanTest, DeletedRowsAreSkippedAndValuesArrayMatchesValue) {
+  Writer writer;
+  WriterTable& table = writer.addTable("t", {{"L", DataType::Long}, {"D", DataType::Double}});
+  for (int64_t l = 1; l <= 3; ++l) table.addRow({Value{l}, Value{0.5 * static_cast<double>(l)}});
+  std::vector<uint8_t> bytes = writer.bytes();
+  // The rows' page: where the first row's L is. Jet 4 keeps the row offsets from byte 14.
+  const uint8_t first[] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xe0, 0x3f};  // L = 1, D = 0.5
+  const auto found = std::search(bytes.begin(), bytes.end(), std::begin(first), std::end(first));
+  ASSERT_NE(found, bytes.end());
+  const size_t page = static_cast<size_t>(found - bytes.begin()) / 4096 * 4096;
+  ASSERT_EQ(bytes[page + 12], 3);  // row count
+  bytes[page + 14 + 2 * 1 + 1] |= 0x80;  // row 1 (L = 2) marked deleted
+
+  auto database = Database::openBytes(bytes);
+  auto cursor = database->openTable("t")->scan({1, 0});
+  const Value* values = cursor->values();
+  ASSERT_NE(values, nullptr);
+  std::vector<std::vector<Value>> rows;
+  while (cursor->next()) {
+    EXPECT_EQ(&values[0], &cursor->value(0));
+    EXPECT_EQ(&values[1], &cursor->value(1));
+    rows.push_back({values[0], values[1]});
+  }
+  EXPECT_EQ(rows, (std::vector<std::vector<Value>>{{0.5, int64_t{1}}, {1.5, int64_t{3}}}));
 }
 
 }  // namespace

@@ -73,22 +73,27 @@ class AggregateResult : public ResultSet {
 
 std::unique_ptr<ResultSet> aggregate(const jet::Table& table, Plan& plan) {
   const jet::Value rowPresent = true;  // what COUNT(*) counts
-  // Looked up once, not for every row.
+  auto rows = table.scan(plan.scanColumns);
+  // Looked up once, not for every row: where the scan keeps its values in one array, each
+  // step reads its value there directly.
+  const jet::Value* values = rows->values();
   struct Step {
     Aggregate* aggregate;
-    bool countsRows;  // COUNT(*): steps on rowPresent
-    size_t slot;
+    const jet::Value* fixedInput;  // COUNT(*)'s rowPresent, or the value in the scan's array
+    size_t slot;                   // otherwise, the scanned value to ask for
   };
   std::vector<Step> steps;
   for (AggregateOutput& output : plan.aggregates) {
-    steps.push_back({output.setup.aggregate.get(), !output.slot, output.slot.value_or(0)});
+    const jet::Value* fixedInput = !output.slot ? &rowPresent
+                                   : values     ? values + *output.slot
+                                                : nullptr;
+    steps.push_back({output.setup.aggregate.get(), fixedInput, output.slot.value_or(0)});
   }
   const BoundCondition* where = plan.where ? &*plan.where : nullptr;
-  auto rows = table.scan(plan.scanColumns);
   while (rows->next()) {
     if (where && evaluate(*where, *rows) != Truth::True) continue;
     for (const Step& step : steps) {
-      step.aggregate->step(step.countsRows ? rowPresent : rows->value(step.slot));
+      step.aggregate->step(step.fixedInput ? *step.fixedInput : rows->value(step.slot));
     }
   }
   std::vector<jet::Value> row;
