@@ -42,7 +42,7 @@ class TableScan : public RowCursor {
   };
 
   ByteCursor followOverflow(const ByteCursor& header);
-  void decodeRow();
+  [[gnu::always_inline]] inline void decodeRow();
   // With rowHoldsAll, the row is known to store every column decoded here straight and to
   // hold all their fixed bytes, so no value needs its own check.
   template <bool rowHoldsAll>
