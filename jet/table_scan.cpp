@@ -131,7 +131,7 @@ bool TableScan::next() {
           layout_.read(std::span<const uint8_t>(row.data(), row.size()), row.place().number,
                        row.place().row);
         } else {
-          // row() has checked the slot against the page.
+          // liveRow() has checked the slot against the page.
           layout_.read(std::span<const uint8_t>(page_->bytes().data() + slot.start,
                                                 slot.end - slot.start),
                        pageNumber_, static_cast<int32_t>(index));
