@@ -7,18 +7,33 @@
 #include "dataaccess/error.h"
 #include "jet/database.h"
 #include "jet/code_page.h"
+#include "jet/error.h"
 
 namespace dataaccess {
 
 namespace {
 
+// The reader says where in the file the damage is; the user also needs to hear which file
+// it is and that it is damaged.
+template <typename Call>
+auto namingDamage(const std::string& file, Call call) {
+  try {
+    return call();
+  } catch (const jet::Error& failure) {
+    if (failure.code() != jet::ErrorCode::Corrupt) throw;
+    throw jet::Error(jet::ErrorCode::Corrupt,
+                     "The database '" + file + "' is damaged: " + failure.message());
+  }
+}
+
 class JetSession : public Session {
  public:
-  explicit JetSession(std::unique_ptr<jet::Database> database) : database_(std::move(database)) {}
+  JetSession(std::unique_ptr<jet::Database> database, std::string file)
+      : database_(std::move(database)), file_(std::move(file)) {}
 
   std::vector<std::unique_ptr<sql::ResultSet>> execute(std::string_view commandText) override {
     std::vector<std::unique_ptr<sql::ResultSet>> results;
-    results.push_back(sql::execute(*database_, commandText));
+    results.push_back(namingDamage(file_, [&] { return sql::execute(*database_, commandText); }));
     return results;
   }
 
@@ -27,6 +42,7 @@ class JetSession : public Session {
 
  private:
   std::unique_ptr<jet::Database> database_;
+  std::string file_;
 };
 
 // The full path of a file named relative to the current folder, so that a message about
@@ -55,7 +71,9 @@ std::unique_ptr<Session> JetProvider::open(const OpenRequest& request) {
   options.jet3CodePage = jet3CodePage_();
   // Always read-only, sharing read and write: this program never changes a database,
   // whatever access mode it is asked for.
-  return std::make_unique<JetSession>(jet::Database::open(fullPathOf(*dataSource), options));
+  const std::string file = fullPathOf(*dataSource);
+  auto database = namingDamage(file, [&] { return jet::Database::open(file, options); });
+  return std::make_unique<JetSession>(std::move(database), file);
 }
 
 }  // namespace dataaccess
