@@ -19,8 +19,8 @@ std::string_view trim(std::string_view text) {
 }
 
 [[noreturn]] void fail(std::string_view text, size_t position, std::string_view what) {
-  throw Error("Format of the initialization string does not conform to the OLE DB "
-                  "specification: " + std::string(what) + " at character " +
+  throw Error("Format of the initialization string is not valid: " + std::string(what) +
+                  " at character " +
                   std::to_string(position + 1) + " of '" + std::string(text) + "'",
               codes::kBadConnectionString);
 }
