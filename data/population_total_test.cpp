@@ -14,6 +14,7 @@
 #include "data/register_classes.h"
 #include "dataaccess/error.h"
 #include "jet/writer.h"
+#include "data/testing/population_form.h"
 #include "runtime/layout.h"
 
 namespace data {
@@ -21,33 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStatement = "select sum(人数) as 人口总数 from 人口表";
-
-constexpr const char* kLayout = R"(object Form1: TForm1
-  object ADOConnection1: TADOConnection
-    Connected = True
-    ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Persist Security Info=False'
-    LoginPrompt = False
-    Mode = cmShareDenyNone
-    Provider = 'Microsoft.Jet.OLEDB.4.0'
-  end
-  object ADOQuery1: TADOQuery
-    Connection = ADOConnection1
-    CursorType = ctStatic
-    SQL.Strings = (
-      'select sum(人数) as 人口总数 from 人口表')
-  end
-  object ADOQuery2: TADOQuery
-    Connection = ADOConnection1
-  end
-end
-)";
-
-class Form : public runtime::TComponent {
- public:
-  Form() : runtime::TComponent(nullptr) {}
-  std::string_view className() const override { return "TForm1"; }
-};
+using testing::Form;
+using testing::kLayout;
+using testing::kStatement;
 
 std::vector<char> contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
