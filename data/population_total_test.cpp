@@ -163,18 +163,25 @@ TEST_F(PopulationTotalTest, NotADatabaseFailsClearly) {
   EXPECT_EQ(failureOf([&] { button1Click(); }), handled[0]);
 }
 
-TEST_F(PopulationTotalTest, DamagedDatabaseIsNamedAndCalledDamaged) {
-  writeDatabase(jet::DataType::Long, {int64_t{3}});
-  {
+TEST_F(PopulationTotalTest, DamagedDatabaseIsNamedOnceAndCalledDamaged) {
+  const auto zeroCatalogue = [] {
     std::fstream file("db1.mdb", std::ios::in | std::ios::out | std::ios::binary);
     const std::string zeros(4096, '\0');
     file.seekp(2 * 4096);  // the catalogue's table definition
     file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  };
+  const auto cutShort = [] { fs::resize_file("db1.mdb", 2 * 4096); };
+  for (const auto& damage : {+zeroCatalogue, +cutShort}) {
+    form.reset();
+    handled.clear();
+    writeDatabase(jet::DataType::Long, {int64_t{3}});
+    damage();
+    startUp();
+    const std::string message = handled.empty() ? failureOf([&] { button1Click(); }) : handled[0];
+    EXPECT_NE(message.find("db1.mdb' is damaged: "), std::string::npos) << message;
+    EXPECT_EQ(message.find("db1.mdb", message.find("db1.mdb") + 1), std::string::npos) << message;
+    EXPECT_EQ(failureOf([&] { button2Click(); }), message);
   }
-  startUp();
-  const std::string message = handled.empty() ? failureOf([&] { button1Click(); }) : handled[0];
-  EXPECT_NE(message.find("db1.mdb' is damaged: "), std::string::npos) << message;
-  EXPECT_EQ(failureOf([&] { button2Click(); }), message);
 }
 
 }  // namespace

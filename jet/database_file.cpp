@@ -21,8 +21,9 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
   }
   const uint64_t pages = size / header.pageSize;
   if (pages <= format::kCatalogueTableDefPage) {
-    throw Error(ErrorCode::Corrupt, "'" + source->name() + "' is cut short: it holds " +
-                                        std::to_string(pages) + " whole page(s).");
+    // Damage is described, not the file: the layer above says which file is damaged.
+    throw Error(ErrorCode::Corrupt, "the file is cut short: it holds " + std::to_string(pages) +
+                                        " whole page(s)");
   }
   // Page numbers are 24 bits wide in page/row pointers; later pages cannot be reached.
   const auto pageCount = static_cast<uint32_t>(std::min<uint64_t>(pages, uint64_t{1} << 24));
