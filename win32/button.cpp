@@ -73,7 +73,7 @@ TButton::~TButton() {
 void TButton::setProperty(std::string_view property, const runtime::LayoutValue& value,
                           runtime::LayoutReader& reader) {
   if (isProperty(property, "TabOrder")) {
-    tabOrder_ = storedInteger(value, 0, std::numeric_limits<short>::max(), reader, property);
+    tabOrder_ = storedInteger(value, 0, std::numeric_limits<short>::max());
   } else if (isProperty(property, "OnClick")) {
     onClick_ = reader.method(value);
   } else {

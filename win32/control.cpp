@@ -16,13 +16,13 @@ constexpr int kMaxSize = 1'000'000;
 void TControl::setProperty(std::string_view property, const runtime::LayoutValue& value,
                            runtime::LayoutReader& reader) {
   if (isProperty(property, "Left")) {
-    bounds_.left = storedInteger(value, -kMaxPosition, kMaxPosition, reader, property);
+    bounds_.left = storedInteger(value, -kMaxPosition, kMaxPosition);
   } else if (isProperty(property, "Top")) {
-    bounds_.top = storedInteger(value, -kMaxPosition, kMaxPosition, reader, property);
+    bounds_.top = storedInteger(value, -kMaxPosition, kMaxPosition);
   } else if (isProperty(property, "Width")) {
-    bounds_.width = storedInteger(value, 0, kMaxSize, reader, property);
+    bounds_.width = storedInteger(value, 0, kMaxSize);
   } else if (isProperty(property, "Height")) {
-    bounds_.height = storedInteger(value, 0, kMaxSize, reader, property);
+    bounds_.height = storedInteger(value, 0, kMaxSize);
   } else if (isProperty(property, "Caption")) {
     setCaption(value.asString());
   } else {

@@ -8,7 +8,6 @@
 #include "runtime/layout.h"
 #include "win32/application.h"
 #include "win32/button.h"
-#include "win32/charset.h"
 #include "win32/dispatch.h"
 #include "win32/resources.h"
 #include "win32/stored_setting.h"
@@ -21,28 +20,6 @@ namespace {
 
 constexpr int kFirstControlId = 100;  // clear of IDOK, IDCANCEL and friends
 constexpr int kScrollLine = 8;
-
-Color storedColor(const runtime::LayoutValue& value, const runtime::LayoutReader& reader, std::string_view property) {
-  std::optional<Color> color;
-  if (value.kind == runtime::LayoutValue::Kind::Identifier) {
-    color = colorNamed(value.text);
-  } else if (value.kind == runtime::LayoutValue::Kind::Integer) {
-    color = colorFromInteger(value.integer);
-  }
-  if (!color) rejectSetting(value, reader, property, "expected a colour such as clBtnFace or an RGB value");
-  return *color;
-}
-
-uint8_t storedCharset(const runtime::LayoutValue& value, const runtime::LayoutReader& reader,
-                      std::string_view property) {
-  if (value.kind == runtime::LayoutValue::Kind::Integer) {
-    return static_cast<uint8_t>(storedInteger(value, 0, 255, reader, property));
-  }
-  std::optional<uint8_t> charset;
-  if (value.kind == runtime::LayoutValue::Kind::Identifier) charset = charsetNamed(value.text);
-  if (!charset) rejectSetting(value, reader, property, "expected a character set such as DEFAULT_CHARSET");
-  return *charset;
-}
 
 bool isMainForm(const TForm& form) {
   const TApplication* application = TApplication::current();
@@ -157,24 +134,24 @@ TForm::~TForm() {
 void TForm::setProperty(std::string_view property, const runtime::LayoutValue& value,
                         runtime::LayoutReader& reader) {
   if (isProperty(property, "Color")) {
-    color_ = storedColor(value, reader, property);
+    color_ = storedColor(value);
   } else if (isProperty(property, "Font.Charset")) {
-    font_.charset = storedCharset(value, reader, property);
+    font_.charset = storedCharset(value);
   } else if (isProperty(property, "Font.Color")) {
-    font_.color = storedColor(value, reader, property);
+    font_.color = storedColor(value);
   } else if (isProperty(property, "Font.Height")) {
-    font_.height = storedInteger(value, -1000, 1000, reader, property);
+    font_.height = storedInteger(value, -1000, 1000);
   } else if (isProperty(property, "Font.Name")) {
     const std::string& fontName = value.asString();
     // The system keeps at most 31 characters of a face name.
     if (fontName.empty() || toWide(fontName).size() > 31) {
-      rejectSetting(value, reader, property, "expected a font name of 1 to 31 characters");
+      rejectSetting("expected a font name of 1 to 31 characters");
     }
     font_.name = fontName;
   } else if (isProperty(property, "PixelsPerInch")) {
-    pixelsPerInch_ = storedInteger(value, 1, 10000, reader, property);
+    pixelsPerInch_ = storedInteger(value, 1, 10000);
   } else if (isProperty(property, "TextHeight")) {
-    textHeight_ = storedInteger(value, 1, 10000, reader, property);
+    textHeight_ = storedInteger(value, 1, 10000);
   } else {
     TControl::setProperty(property, value, reader);
   }
