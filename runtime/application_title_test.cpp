@@ -15,6 +15,7 @@ TEST(ApplicationTitle, FileNameCutAtFirstDotRestInLowerCase) {
       {"/home/user/App.exe", "App"},              // '/' separates as well
       {"C:\\ÄBC.EXE", "Äbc"},
       {"C:\\äBC.EXE", "äbc"},                      // the first keeps its case, also a lower one
+      {"C:\\ÉTAT.EXE", "État"},                    // no OEM-to-ANSI step: the name is Unicode already
       {"C:\\ΣΟΦΙΑ.EXE", "Σοφια"},
       {"C:\\МОСКВА.exe", "Москва"},
       {"C:\\人口统计.EXE", "人口统计"},
