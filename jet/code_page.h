@@ -26,7 +26,10 @@ class CodePage {
   void decode(std::span<const uint8_t> bytes, std::string& out) const;
 
  private:
-  struct Converter;
+  static constexpr char32_t kReplacement = 0xFFFD;
+  [[noreturn]] static void throwUnavailable(uint32_t number);
+
+  struct Converter;  // the system's conversion state, if it keeps one
   // Converts with the system; used for multi-byte code pages and to build the table.
   void convert(std::span<const uint8_t> bytes, std::string& out) const;
 

@@ -1,6 +1,4 @@
 // The database file on POSIX systems: open read-only, read with pread.
-#ifndef _WIN32
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,5 +72,3 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
 }
 
 }  // namespace jet
-
-#endif

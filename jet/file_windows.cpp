@@ -1,7 +1,5 @@
 // The database file on Windows: CreateFileW read-only, sharing read, write and delete with
 // other programs; ReadFile at explicit offsets.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include "base/utf.h"
@@ -97,5 +95,3 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
 }
 
 }  // namespace jet
-
-#endif

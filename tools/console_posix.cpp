@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include "tools/console.h"
 
 namespace mdbtool {
@@ -8,4 +7,3 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv, ar
 void prepareStandardStreams() {}
 
 }  // namespace mdbtool
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -28,4 +27,3 @@ void prepareStandardStreams() {
 }
 
 }  // namespace mdbtool
-#endif

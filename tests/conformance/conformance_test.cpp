@@ -160,7 +160,7 @@ bool haveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1 
 std::vector<std::string> corpusFiles() {
   std::vector<std::string> files;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(CORPUS_DIR, error)) {
+  for (const auto& entry : fs::directory_iterator(JET_CORPUS_DIR, error)) {
     const std::string ext = entry.path().extension().string();
     if (ext == ".mdb" || ext == ".accdb") files.push_back(entry.path().filename().string());
   }
@@ -173,9 +173,9 @@ class Corpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, ExportMatchesMdbExport) {
   const std::string file = GetParam();
-  if (!fs::is_directory(CORPUS_DIR) || file == "(none)") GTEST_SKIP() << "no corpus of Access files at " << CORPUS_DIR;
+  if (!fs::is_directory(JET_CORPUS_DIR) || file == "(none)") GTEST_SKIP() << "no corpus of Access files at " << JET_CORPUS_DIR;
   if (!haveMdbtools()) GTEST_SKIP() << "mdbtools (mdb-export, mdb-tables) is not installed: nothing to compare with";
-  const std::string path = std::string(CORPUS_DIR) + "/" + file;
+  const std::string path = std::string(JET_CORPUS_DIR) + "/" + file;
   const FileRule* rule = fileRule(file);
   const std::string ourOptions = rule ? rule->ourOptions : "";
   const std::string mdbEnvironment = rule ? rule->mdbEnvironment : "";

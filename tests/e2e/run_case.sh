@@ -2,13 +2,12 @@
 # Runs one end-to-end case (a bash file in cases/) in a fresh folder under Wine.
 #   run_case.sh CASE_FILE
 # Environment (set by CTest, see CMakeLists.txt): E2E_WINDOWS_BUILD, E2E_BUILD, E2E_STATE,
-# E2E_WORK, E2E_SHOTS, E2E_MDBTOOL (may be empty). E2E_REQUIRED=1 turns a missing driver
+# E2E_WORK, E2E_SHOTS, E2E_MDBTOOL. E2E_REQUIRED=1 turns a missing driver
 # into a failure instead of a skip.
 #
 # A case calls, in order:
-#   program NAME [as FILE]  copy a program of the windows build into the folder (skips the case
-#                           while that program is not built)
-#   mdb FILE <<EOF ... EOF  write an Access file with mdbtool make (skips without mdbtool)
+#   program NAME [as FILE]  copy a program of the windows build into the folder
+#   mdb FILE <<EOF ... EOF  write an Access file with mdbtool make
 #   drive <<EOF ... EOF     run the expected transcript: lines "> command" go to e2edriver, every
 #                           other line is an expected output line, exact, or a regular
 #                           expression after "~"; blank lines and "#" lines are skipped.
@@ -45,12 +44,11 @@ program() {
   for built in "$E2E_WINDOWS_BUILD/app/$name" "$E2E_WINDOWS_BUILD/tests/e2e/$name"; do
     [ -e "$built" ] && break
   done
-  [ -e "$built" ] || skip "$name is not built yet (windows preset)"
+  [ -e "$built" ] || fail "$name is not a program of the windows build"
   cp "$built" "$folder/$target"
 }
 
 mdb() {
-  [ -n "${E2E_MDBTOOL:-}" ] && [ -x "$E2E_MDBTOOL" ] || skip "mdbtool is not built yet (native preset)"
   "$E2E_MDBTOOL" make "$folder/$1" || fail "mdbtool make $1 failed"
 }
 
