@@ -3,14 +3,12 @@
 #include <string>
 
 #include "base/utf.h"
+#include "ui/population_total.h"
 #include "win32/message_dialog.h"
 
 namespace ui {
 
 namespace {
-
-constexpr std::string_view kPopulationTotalStatement = "select sum(人数) as 人口总数 from 人口表";
-constexpr std::string_view kTotalColumn = "人口总数";
 
 // The component of the stored layout called `name`, of the class the field declares.
 template <class Component>
@@ -44,20 +42,8 @@ runtime::NotifyEvent TForm1::findMethod(std::string_view name) {
   return {};
 }
 
-void TForm1::Button1Click(runtime::TComponent* /*sender*/) {
-  ADOQuery1->setActive(false);
-  ADOQuery1->setActive(true);
-  const std::string total = ADOQuery1->fieldByName(kTotalColumn).asString();
-  win32::showMessage(total);
-}
+void TForm1::Button1Click(runtime::TComponent* /*sender*/) { showStoredQueryTotal(*ADOQuery1, win32::showMessage); }
 
-void TForm1::Button2Click(runtime::TComponent* /*sender*/) {
-  ADOQuery2->close();
-  ADOQuery2->sql().clear();
-  ADOQuery2->sql().add(std::string(kPopulationTotalStatement));
-  ADOQuery2->open();
-  const std::string total = ADOQuery2->fieldByName(kTotalColumn).asString();
-  win32::showMessage(total);
-}
+void TForm1::Button2Click(runtime::TComponent* /*sender*/) { showRebuiltQueryTotal(*ADOQuery2, win32::showMessage); }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
-// The two ways of computing the population total, end to end over our own engine, on
-// database files made by our test-data writer.
+// The two buttons of the window, read from its stored layout, end to end over our own engine,
+// on database files made by our test-data writer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,23 +8,17 @@
 
 #include <unistd.h>
 
-#include "data/ado_connection.h"
 #include "data/ado_query.h"
-#include "data/failures.h"
-#include "data/register_classes.h"
-#include "dataaccess/error.h"
 #include "jet/writer.h"
-#include "data/testing/population_form.h"
 #include "runtime/layout.h"
+#include "ui/testing/form1.h"
 
-namespace data {
+namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Form;
-using testing::kLayout;
-using testing::kStatement;
+using testing::Form1;
 
 std::vector<char> contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,10 +30,10 @@ class PopulationTotalTest : public ::testing::Test {
   fs::path folder;
   fs::path previousFolder;
   std::vector<std::string> handled;
-  std::unique_ptr<Form> form;
+  std::unique_ptr<Form1> form;
 
   void SetUp() override {
-    registerClasses();
+    testing::registerClasses();
     runtime::setExceptionHandler([this](const std::exception& failure) { handled.push_back(failure.what()); });
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::temp_directory_path() / ("population_" + std::string(test->name()) + "_" +
@@ -65,24 +59,12 @@ class PopulationTotalTest : public ::testing::Test {
   }
 
   void startUp() {
-    form = std::make_unique<Form>();
-    runtime::LayoutReader::read(*form, kLayout);
+    form = std::make_unique<Form1>();
+    runtime::LayoutReader::read(*form, testing::unit1Layout());
   }
-  TADOQuery& query(const char* name) { return dynamic_cast<TADOQuery&>(*form->findComponent(name)); }
 
-  std::string button1Click() {
-    query("ADOQuery1").close();
-    query("ADOQuery1").open();
-    return query("ADOQuery1").fieldByName("人口总数").asString();
-  }
-  std::string button2Click() {
-    TADOQuery& q = query("ADOQuery2");
-    q.close();
-    q.sql().clear();
-    q.sql().add(kStatement);
-    q.open();
-    return q.fieldByName("人口总数").asString();
-  }
+  std::string button1Click() { return form->click("Button1"); }
+  std::string button2Click() { return form->click("Button2"); }
 
   template <typename Call>
   static std::string failureOf(Call call) {
@@ -137,7 +119,7 @@ TEST_F(PopulationTotalTest, MissingColumnGivesTheEngineMessageAndNoResult) {
   startUp();
   const std::string message = failureOf([&] { button1Click(); });
   EXPECT_NE(message.find("人数"), std::string::npos) << message;
-  EXPECT_FALSE(query("ADOQuery1").active());
+  EXPECT_FALSE(form->query("ADOQuery1").active());
   EXPECT_EQ(failureOf([&] { button2Click(); }), message);
 }
 
@@ -185,4 +167,4 @@ TEST_F(PopulationTotalTest, DamagedDatabaseIsNamedOnceAndCalledDamaged) {
 }
 
 }  // namespace
-}  // namespace data
+}  // namespace ui

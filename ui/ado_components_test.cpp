@@ -1,39 +1,44 @@
-// TADOConnection and TADOQuery over a scripted provider, read from a stored layout as the
-// program reads its window.
+// TADOConnection and TADOQuery over a scripted provider, read from the window's stored layout
+// and driven by its click handlers, as the program does.
 #include <gtest/gtest.h>
 
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
 #include "data/failures.h"
 #include "data/field_text.h"
-#include "data/register_classes.h"
 #include "dataaccess/error.h"
 #include "dataaccess/testing/fake_provider.h"
 #include "jet/error.h"
-#include "data/testing/population_form.h"
 #include "runtime/layout.h"
+#include "ui/population_total.h"
+#include "ui/testing/form1.h"
 
-namespace data {
+namespace ui {
 namespace {
+
+using data::EDatabaseError;
+using data::setDecimalSeparator;
+using data::TADOConnection;
+using data::TADOQuery;
 
 using dataaccess::testing::FakeProvider;
 using dataaccess::testing::FakeResult;
 using dataaccess::testing::notARowSet;
 using dataaccess::testing::rowSet;
 
-using testing::Form;
-using testing::kLayout;
-using testing::kStatement;
+using testing::Form1;
+
+const std::string kStatement(kPopulationTotalStatement);
 
 class ComponentsTest : public ::testing::Test {
  protected:
   std::shared_ptr<FakeProvider> provider = std::make_shared<FakeProvider>();
   dataaccess::testing::FakeLog& log = *provider->log;
   std::vector<std::string> handled;  // messages that reached the handled-error routine
-  std::unique_ptr<Form> form;
+  std::unique_ptr<Form1> form;
 
   void SetUp() override {
-    registerClasses();
+    testing::registerClasses();
     dataaccess::setConnectionFactory([this] {
       return std::make_unique<dataaccess::Connection>(dataaccess::testing::registryWith(provider));
     });
@@ -56,28 +61,17 @@ class ComponentsTest : public ::testing::Test {
     };
   }
 
-  void readLayout(const char* text = kLayout) {
-    form = std::make_unique<Form>();
+  void readLayout(const std::string& text = testing::unit1Layout()) {
+    form = std::make_unique<Form1>();
     runtime::LayoutReader::read(*form, text);
   }
 
-  TADOConnection& connection() { return dynamic_cast<TADOConnection&>(*form->findComponent("ADOConnection1")); }
-  TADOQuery& query1() { return dynamic_cast<TADOQuery&>(*form->findComponent("ADOQuery1")); }
-  TADOQuery& query2() { return dynamic_cast<TADOQuery&>(*form->findComponent("ADOQuery2")); }
+  TADOConnection& connection() { return form->connection(); }
+  TADOQuery& query1() { return form->query("ADOQuery1"); }
+  TADOQuery& query2() { return form->query("ADOQuery2"); }
 
-  std::string button1Click() {
-    query1().setActive(false);
-    query1().setActive(true);
-    return query1().fieldByName("人口总数").asString();
-  }
-
-  std::string button2Click() {
-    query2().close();
-    query2().sql().clear();
-    query2().sql().add(kStatement);
-    query2().open();
-    return query2().fieldByName("人口总数").asString();
-  }
+  std::string button1Click() { return form->click("Button1"); }
+  std::string button2Click() { return form->click("Button2"); }
 
   template <typename Failure, typename Call>
   static std::string failureOf(Call call) {
@@ -329,14 +323,14 @@ TEST_F(ComponentsTest, LayerThatCannotBeCreatedStopsTheLayoutWithTheInstallation
 }
 
 TEST_F(ComponentsTest, BadSettingsAreLayoutErrors) {
-  const std::string badCursor = std::string(kLayout).replace(std::string(kLayout).find("ctStatic"), 8, "ctSideways");
-  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badCursor.c_str()); }).find("ctSideways"),
-            std::string::npos);
-  const std::string badReference = std::string(kLayout).replace(std::string(kLayout).find("Connection = ADOConnection1"),
-                                                                27, "Connection = ADOQuery2");
-  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badReference.c_str()); }).find("not a TADOConnection"),
+  const std::string layout = testing::unit1Layout();
+  const std::string badCursor = std::string(layout).replace(layout.find("ctStatic"), 8, "ctSideways");
+  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badCursor); }).find("ctSideways"), std::string::npos);
+  const std::string badReference =
+      std::string(layout).replace(layout.find("Connection = ADOConnection1"), 27, "Connection = ADOQuery2");
+  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badReference); }).find("not a TADOConnection"),
             std::string::npos);
 }
 
 }  // namespace
-}  // namespace data
+}  // namespace ui
