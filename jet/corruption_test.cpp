@@ -1,5 +1,6 @@
-// Damaged files: bytes of real databases cut or changed in memory. Each damage must end in a
-// jet::Error with the right code and a message that says where; none may crash.
+// Damaged files: small databases built in the test (by our writer, or as Jet 3 pages in hex),
+// cut or changed in memory. Each damage must end in a jet::Error with the right code and a
+// message that says where; none may crash.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include "jet/database_file.h"
 #include "jet/error.h"
 #include "jet/long_value.h"
-#include "jet/test_corpus.h"
+#include "jet/testing/damage_fixtures.h"
+#include "jet/testing/read_all.h"
+#include "jet/writer.h"
 
 namespace jet {
 namespace {
@@ -63,12 +66,33 @@ Outcome readEverything(std::vector<uint8_t> bytes, const std::string& table = ""
   return outcome;
 }
 
-// V2000_no-password.mdb: a Jet 4 file whose one user table, Table1, holds 3 rows.
+// A Jet 4 file whose one user table, Table1, holds 3 rows on one data page.
+std::vector<uint8_t> smallJet4File() {
+  Writer writer;
+  WriterTable& table = writer.addTable("Table1", {{"ID", DataType::Long}, {"Name", DataType::Text}});
+  for (int64_t id = 1; id <= 3; ++id) table.addRow({Value{id}, Value{"row " + std::to_string(id)}});
+  return writer.bytes();
+}
+
+// A Jet 4 file with long values of every kind: in the row, in one LVAL row, in a chain of
+// LVAL rows over several pages; in a Memo and an OLE column, and NULL.
+std::vector<uint8_t> jet4FileWithLongValues() {
+  Writer writer;
+  WriterTable& table =
+      writer.addTable("Table1", {{"ID", DataType::Long}, {"Notes", DataType::Memo}, {"Picture", DataType::Ole}});
+  const size_t lengths[] = {5, 1000, 10000};
+  int64_t id = 0;
+  for (const size_t length : lengths) {
+    table.addRow({Value{++id}, Value{std::string(length, 'm')}, Value{Bytes(length, 0xAB)}});
+  }
+  table.addRow({Value{++id}, Value{}, Value{}});
+  return writer.bytes();
+}
+
 class DamagedJet4 : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_WITHOUT_CORPUS("V2000_no-password.mdb");
-    bytes = testing::corpusBytes("V2000_no-password.mdb");
+    bytes = smallJet4File();
     ASSERT_EQ(bytes.size() % kPage, 0u);
     for (const auto& entry : readCatalogue(DatabaseFile::open(memorySource(bytes, "test"), {}))) {
       if (entry.name == "Table1") tableDef = entry.tableDefPage;
@@ -203,11 +227,24 @@ TEST_F(DamagedJet4, PagesTheMapMarksButAnotherTableOwnsAreSkipped) {
   EXPECT_FALSE(outcome.failed) << outcome.message;
 }
 
-// Every change of a few bytes anywhere in the file: an error or a result, never a crash
-// (the sanitizers watch every read).
-void sweep(const std::string& file, size_t pageSize, size_t step) {
-  SKIP_WITHOUT_CORPUS(file);
-  const std::vector<uint8_t> original = testing::corpusBytes(file);
+TEST(Jet3FixtureTest, ReadsAsDescribedPlainAndEncoded) {
+  const std::vector<std::vector<Value>> expected = {
+      {int64_t{1}, std::string("short"), std::string("hi")},
+      {int64_t{2}, std::string(252, 'A'), std::string("hello world")},
+      {int64_t{3}, Value{}, std::string("hello world")},
+  };
+  for (const auto& file : {testing::jet3File(), testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71)}) {
+    auto database = Database::openBytes(file);
+    EXPECT_EQ(database->version(), Version::Jet3);
+    ASSERT_EQ(database->userTableNames(), std::vector<std::string>{"Table1"});
+    EXPECT_EQ(testing::readAll(*database->openTable("Table1")), expected);
+  }
+}
+
+// Every change of a byte anywhere in the file: an error or a result, never a crash (the
+// sanitizers watch every read).
+void sweep(const std::vector<uint8_t>& original, size_t pageSize, size_t step) {
+  ASSERT_FALSE(readEverything(original).failed);
   uint32_t seed = 12345;
   for (size_t page = 0; page < original.size() / pageSize; ++page) {
     for (size_t at = 0; at < pageSize; at += step) {
@@ -221,26 +258,26 @@ void sweep(const std::string& file, size_t pageSize, size_t step) {
   }
 }
 
-TEST(DamageSweepTest, Jet4WithMemoAndOle) { sweep("test2V2000.mdb", 4096, 512); }
-TEST(DamageSweepTest, Jet3WithJumpTableAndLongValues) { sweep("test2V1997.mdb", 2048, 256); }
-TEST(DamageSweepTest, EncodedJet3) { sweep("db97-enc.mdb", 2048, 512); }
+TEST(DamageSweepTest, Jet4WithMemoAndOle) { sweep(jet4FileWithLongValues(), 4096, 256); }
+TEST(DamageSweepTest, Jet3WithJumpTableAndLongValues) { sweep(testing::jet3File(), 2048, 32); }
+TEST(DamageSweepTest, EncodedJet3) { sweep(testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71), 2048, 64); }
+TEST(DamageSweepTest, EncodedJet4) { sweep(testing::encodedWithKey(smallJet4File(), 0x0BADF00D), 4096, 256); }
 
-TEST(DamageSweepTest, EveryCutOfTheFile) {
-  SKIP_WITHOUT_CORPUS("test2V1997.mdb");
-  const std::vector<uint8_t> original = testing::corpusBytes("test2V1997.mdb");
-  for (size_t length = 0; length < original.size(); length += 1000) {
-    const Outcome outcome =
-        readEverything(std::vector<uint8_t>(original.begin(), original.begin() + length));
-    EXPECT_TRUE(outcome.failed || length >= 2048 * 3) << length;
+TEST(DamageSweepTest, EveryCutOfTheFileFails) {
+  // Each page of the Jet 3 file is needed: any cut loses one the reading reaches.
+  const std::vector<uint8_t> original = testing::jet3File();
+  ASSERT_FALSE(readEverything(original).failed);
+  for (size_t length = 0; length < original.size(); length += 100) {
+    const Outcome outcome = readEverything(std::vector<uint8_t>(original.begin(), original.begin() + length));
+    EXPECT_TRUE(outcome.failed) << length;
   }
 }
 
-// Long values read from LVAL rows built by hand on a page added to a real file.
+// Long values read from LVAL rows built by hand on a page added to a writer-made file.
 class DamagedLongValue : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_WITHOUT_CORPUS("V2000_no-password.mdb");
-    bytes = testing::corpusBytes("V2000_no-password.mdb");
+    bytes = smallJet4File();
     lvalPage = static_cast<uint32_t>(bytes.size() / kPage);
   }
 

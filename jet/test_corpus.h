@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/testing/read_all.h"
 
 namespace jet::testing {
 
@@ -24,20 +25,6 @@ inline bool corpusHas(const std::string& name) { return std::filesystem::exists(
 inline std::vector<uint8_t> corpusBytes(const std::string& name) {
   std::ifstream in(corpusPath(name), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every row of a table, all columns, in scan order.
-inline std::vector<std::vector<Value>> readAll(const Table& table) {
-  std::vector<size_t> all(table.columns().size());
-  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-  auto cursor = table.scan(all);
-  std::vector<std::vector<Value>> rows;
-  while (cursor->next()) {
-    std::vector<Value> row;
-    for (size_t i = 0; i < all.size(); ++i) row.push_back(cursor->value(i));
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 }  // namespace jet::testing
