@@ -8,7 +8,7 @@
 
 #include "jet/database.h"
 #include "jet/error.h"
-#include "jet/test_corpus.h"
+#include "jet/testing/read_all.h"
 #include "jet/writer.h"
 
 namespace jet {
