@@ -5,7 +5,7 @@
 #include "dataaccess/error_codes.h"
 #include "dataaccess/error_text.h"
 #include "jet/error.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace dataaccess {
 

@@ -5,7 +5,7 @@
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
 #include "jet/error.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace dataaccess {
 namespace {

@@ -1,7 +1,7 @@
 #include "sql/aggregate.h"
 
 #include "sql/aggregate_functions.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "sql/decimal_math.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 namespace {
@@ -92,6 +92,8 @@ TEST(Aggregate, SumsWholeNumbersExactlyAndFailsOnOverflow) {
   EXPECT_EQ(run(AggregateFunction::Sum, kLong, {int64_t{3}, Value(), int64_t{4}, int64_t{5}}),
             Value(int64_t{12}));
   EXPECT_EQ(run(AggregateFunction::Sum, kLong, {max, int64_t{-1}, int64_t{1}}), Value(max));
+  // Only the final total counts: passing the limit on the way is no overflow.
+  EXPECT_EQ(run(AggregateFunction::Sum, kLong, {max, int64_t{1}, int64_t{-1}}), Value(max));
   std::string message;
   EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {max, int64_t{1}}, &message), ErrorCode::Overflow);
   EXPECT_NE(message.find("'人数'"), std::string::npos) << message;
@@ -102,6 +104,19 @@ TEST(Aggregate, SumsFloatingValuesAsDouble) {
   EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {0.00001}), Value(0.00001));
   EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {1.5, Value(), -0.25}), Value(1.25));
   EXPECT_EQ(run(AggregateFunction::Sum, kSingle, {0.5f, 0.25f}), Value(0.75));
+}
+
+// A running total kept in doubles became infinite at 1.7e308 + 1.7e308 and stayed so, and the
+// sum came out as inf although the true total, 1.7e308, is a Double.
+TEST(Aggregate, SumOfDoublesIsAnOverflowOnlyWhenTheFinalTotalIsOutOfRange) {
+  EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {1.7e308, 1.7e308, -1.7e308}), Value(1.7e308));
+  std::string message;
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDouble, {1.7e308, 1.7e308}, &message),
+            ErrorCode::Overflow);
+  EXPECT_NE(message.find("'d' is too large for a Double"), std::string::npos) << message;
+  // An infinity in the column is a value like any other, not an overflow.
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(run(AggregateFunction::Sum, kDouble, {inf, 1.0}), Value(inf));
 }
 
 TEST(Aggregate, SumsCurrencyExactly) {

@@ -4,7 +4,7 @@
 
 #include "base/utf.h"
 #include "sql/decimal_math.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "sql/decimal_math.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "sql/aggregate_functions.h"
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/failure.h"
 #include "jet/database.h"
 #include "jet/value.h"
+#include "sql/error.h"
 
 namespace sql {
 
@@ -34,18 +34,6 @@ class ResultSet {
   // The current row's value of a column; valid until the next call of next(). NULL when there
   // is no current row (before the first next() or after the last).
   virtual const jet::Value& value(size_t column) const = 0;
-};
-
-enum class ErrorCode { Syntax, WriteStatement, Unsupported, UnknownColumn, TypeMismatch, Overflow };
-
-class Error : public base::Failure {
- public:
-  Error(ErrorCode code, const std::string& message) : base::Failure(message), code_(code) {}
-  ErrorCode code() const noexcept { return code_; }
-  const char* kind() const noexcept override { return "ESqlError"; }
-
- private:
-  ErrorCode code_;
 };
 
 // Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source.

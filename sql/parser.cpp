@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "sql/execute.h"
+#include "sql/error.h"
 #include "sql/lexer.h"
 #include "sql/syntax_error.h"
 

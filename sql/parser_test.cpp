@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 namespace {

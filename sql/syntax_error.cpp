@@ -1,6 +1,6 @@
 #include "sql/syntax_error.h"
 
-#include "sql/execute.h"
+#include "sql/error.h"
 
 namespace sql {
 

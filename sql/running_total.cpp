@@ -1,0 +1,76 @@
+#include "sql/running_total.h"
+
+#include <cmath>
+#include <limits>
+
+#include "sql/error.h"
+
+namespace sql {
+
+namespace {
+
+bool fitsInt64(__int128 value) {
+  return value >= std::numeric_limits<int64_t>::min() &&
+         value <= std::numeric_limits<int64_t>::max();
+}
+
+}  // namespace
+
+jet::Value WholeNumberTotal::total() const {
+  if (!fitsInt64(total_)) failOverflow("sum", column_, "a 64-bit integer");
+  return static_cast<int64_t>(total_);
+}
+
+jet::Value WholeNumberTotal::average(uint64_t count) const {
+  return static_cast<double>(static_cast<long double>(total_) / count);
+}
+
+jet::Value FloatingTotal::total() const {
+  const auto total = static_cast<double>(total_);
+  // An infinite total of finite values is too large; one made of an infinity stays as it is.
+  if (std::isinf(total) && std::isfinite(total_)) failOverflow("sum", column_, "a Double");
+  return total;
+}
+
+jet::Value FloatingTotal::average(uint64_t count) const {
+  return static_cast<double>(total_ / count);
+}
+
+jet::Value CurrencyTotal::total() const {
+  if (!fitsInt64(total_)) failOverflow("sum", column_, "Currency");
+  return jet::Currency{static_cast<int64_t>(total_)};
+}
+
+// The mean in whole ten-thousandths, a half rounded to even as currency arithmetic does.
+jet::Value CurrencyTotal::average(uint64_t count) const {
+  const __int128 divisor = count;
+  __int128 quotient = total_ / divisor;
+  const __int128 remainder = total_ % divisor;
+  const __int128 twice = (remainder < 0 ? -remainder : remainder) * 2;
+  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) {
+    quotient += total_ < 0 ? -1 : 1;
+  }
+  return jet::Currency{static_cast<int64_t>(quotient)};
+}
+
+void DecimalTotal::add(const jet::Value& value) {
+  const auto* number = std::get_if<jet::Decimal>(&value);
+  if (!number) failUnexpectedValue(column_);
+  jet::Decimal term = *number;
+  if (!rescaleDecimal(term, total_.scale)) {
+    // More places than the column would lose digits: refused, not rounded.
+    if (term.scale > total_.scale) {
+      throw Error(ErrorCode::TypeMismatch, "Data type mismatch: column '" + column_ +
+                                               "' holds a value with more digits after the "
+                                               "point than its scale");
+    }
+    failOverflow("sum", column_, tooLargeFor_);
+  }
+  if (!addDecimal(total_, term)) failOverflow("sum", column_, tooLargeFor_);
+}
+
+jet::Value DecimalTotal::average(uint64_t count) const {
+  return static_cast<double>(decimalToLongDouble(total_) / count);
+}
+
+}  // namespace sql
