@@ -19,6 +19,7 @@ uint32_t codeOf(jet::ErrorCode code) {
   switch (code) {
     case jet::ErrorCode::FileNotFound: return codes::kFileNotFound;
     case jet::ErrorCode::CannotOpen: return codes::kAccessDenied;
+    case jet::ErrorCode::ReadFailed: return codes::kReadFault;
     case jet::ErrorCode::NotADatabase: return codes::kNotADatabase;
     case jet::ErrorCode::UnsupportedFormat: return codes::kUnsupportedFormat;
     case jet::ErrorCode::PasswordProtected: return codes::kAuthenticationFailed;

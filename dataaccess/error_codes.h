@@ -14,6 +14,7 @@ constexpr uint32_t kClassNotRegistered = 0x80040154;  // the layer's objects can
 // Files.
 constexpr uint32_t kFileNotFound = 0x80030002;        // STG_E_FILENOTFOUND
 constexpr uint32_t kAccessDenied = 0x80030005;        // STG_E_ACCESSDENIED
+constexpr uint32_t kReadFault = 0x8003001E;           // STG_E_READFAULT
 constexpr uint32_t kNotADatabase = 0x80040E4B;        // unrecognised database format
 constexpr uint32_t kUnsupportedFormat = 0x80040E4C;
 constexpr uint32_t kAuthenticationFailed = 0x80040E4D;  // DB_SEC_E_AUTH_FAILED

@@ -8,9 +8,30 @@
 
 namespace jet {
 
+namespace {
+
+// Neither Jet 4 nor ACE lets a database grow past 2 GB: a larger file is something else, and
+// walking what it claims to hold would only waste time.
+constexpr uint64_t kLargestDatabase = uint64_t{1} << 31;
+
+// Rounded up to a tenth, so that a file just over the limit does not read as "2.0 GB".
+std::string sizeInGigabytes(uint64_t bytes) {
+  constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+  const uint64_t rest = bytes % kGigabyte;
+  const uint64_t tenths = bytes / kGigabyte * 10 + (rest * 10 + kGigabyte - 1) / kGigabyte;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
+}  // namespace
+
 std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSource> source,
                                                        const OpenOptions& options) {
   const uint64_t size = source->size();
+  if (size > kLargestDatabase) {
+    throw Error(ErrorCode::NotADatabase,
+                "Unrecognized database format '" + source->name() + "' (the file is " +
+                    sizeInGigabytes(size) + "; an Access database is at most 2 GB).");
+  }
   std::vector<uint8_t> first(static_cast<size_t>(std::min<uint64_t>(size, format::kJet4PageSize)));
   source->readAt(0, first.data(), first.size());
   const Header header = readHeader(first, source->name());
@@ -25,8 +46,9 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
     throw Error(ErrorCode::Corrupt, "the file is cut short: it holds " + std::to_string(pages) +
                                         " whole page(s)");
   }
-  // Page numbers are 24 bits wide in page/row pointers; later pages cannot be reached.
-  const auto pageCount = static_cast<uint32_t>(std::min<uint64_t>(pages, uint64_t{1} << 24));
+  // At most 2^20 pages (2 GB of Jet 3's 2 KB pages): every page number fits the 24 bits of
+  // a page/row pointer.
+  const auto pageCount = static_cast<uint32_t>(pages);
   std::unique_ptr<CodePage> codePage;
   if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
   return std::shared_ptr<const DatabaseFile>(

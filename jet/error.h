@@ -7,6 +7,7 @@ namespace jet {
 enum class ErrorCode {
   FileNotFound,       // no such file
   CannotOpen,         // a folder, or unreadable
+  ReadFailed,         // the system failed a read: a range locked by another program, a device error
   NotADatabase,       // not an Access file at all
   UnsupportedFormat,  // Access 2007 or later (.accdb), or an unknown version
   PasswordProtected,  // the database has a password; we are given none

@@ -28,7 +28,7 @@ class PosixFile : public ByteSource {
       const ssize_t got = ::pread(descriptor_, out, length, static_cast<off_t>(offset));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        throw Error(ErrorCode::CannotOpen,
+        throw Error(ErrorCode::ReadFailed,
                     "Cannot read '" + path_ + "': " + std::strerror(errno) + ".");
       }
       if (got == 0) {
@@ -50,8 +50,10 @@ class PosixFile : public ByteSource {
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   int descriptor;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, which may never come; the check
+  // below then refuses anything that is not a plain file.
   do {
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
     const int error = errno;
@@ -68,6 +70,9 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     throw Error(ErrorCode::CannotOpen, folder ? "Cannot open '" + path + "': it is a folder."
                                               : "Cannot open '" + path + "': not a file.");
   }
+  // Reads of a plain file never block anyway; clear the flag so that they are plain reads.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(descriptor, static_cast<uint64_t>(status.st_size), path);
 }
 

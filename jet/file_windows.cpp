@@ -47,7 +47,7 @@ class WindowsFile : public ByteSource {
       if (!ReadFile(handle_, out, chunk, &got, &at)) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF) {
-          throw Error(ErrorCode::CannotOpen,
+          throw Error(ErrorCode::ReadFailed,
                       "Cannot read '" + path_ + "': " + systemMessage(error) + ".");
         }
       }

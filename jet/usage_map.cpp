@@ -19,8 +19,14 @@ UsageMapPages::UsageMapPages(const DatabaseFile& file, std::span<const uint8_t> 
 
 bool UsageMapPages::loadNextBitmapPage() {
   const size_t entryLength = 4;
+  const size_t bitmapLength = file_->pageSize() - format::kReferenceMapPageHeaderLength;
+  const uint64_t bitsPerBitmap = uint64_t{bitmapLength} * 8;
   while (format::kReferenceMapListOffset + (nextListEntry_ + 1) * entryLength <= map_.size()) {
     const size_t index = nextListEntry_++;
+    // Entry i covers the pages from i * bitsPerBitmap on; past the end of the file no entry
+    // can name a page of it, so the walk ends there instead of reading what they claim.
+    const uint64_t base = uint64_t{index} * bitsPerBitmap;
+    if (base >= file_->pageCount()) return false;
     const uint32_t page =
         map_.u32(format::kReferenceMapListOffset + index * entryLength, "bitmap page");
     if (page == 0) continue;
@@ -30,9 +36,8 @@ bool UsageMapPages::loadNextBitmapPage() {
     if (type != format::kPageUsageMap) {
       map_.fail("bitmap page " + std::to_string(page) + " has type " + hex(type));
     }
-    const size_t length = cursor.size() - format::kReferenceMapPageHeaderLength;
-    bitmap_ = cursor.bytes(format::kReferenceMapPageHeaderLength, length, "bitmap");
-    base_ = uint64_t{index} * length * 8;
+    bitmap_ = cursor.bytes(format::kReferenceMapPageHeaderLength, bitmapLength, "bitmap");
+    base_ = base;
     bit_ = 0;
     return true;
   }
