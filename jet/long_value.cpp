@@ -1,7 +1,5 @@
 #include "jet/long_value.h"
 
-#include <unordered_set>
-
 #include "jet/data_page.h"
 #include "jet/format.h"
 
@@ -31,7 +29,16 @@ void LongValueReader::read(std::span<const uint8_t> field, const Place& from, By
                            " bytes, more than the file holds");
   }
 
-  std::unordered_set<uint32_t> seen;
+  // A chain that does not loop names each row of the file at most once, and a page/row
+  // pointer can name 256 rows of a page: no sound chain is longer than that.
+  const uint64_t mostPieces = uint64_t{file_->pageCount()} * (format::kPointerRowMask + 1);
+  uint64_t pieces = 0;
+  // Loops are found in constant memory (Brent's method): each pointer is compared with one
+  // remembered pointer, which moves on to the current one whenever the count since it was
+  // remembered reaches the next power of two. A loop is seen within twice its length.
+  uint32_t remembered = pointer;
+  uint64_t sinceRemembered = 0;
+  uint64_t nextRemembering = 1;
   while (true) {
     const uint32_t page = pointerPage(pointer);
     const uint32_t row = pointerRow(pointer);
@@ -47,10 +54,6 @@ void LongValueReader::read(std::span<const uint8_t> field, const Place& from, By
       out.assign(bytes.begin(), bytes.end());
       return;
     }
-    if (!seen.insert(pointer).second) {
-      throwCorrupt(from, "long value chain loops back to page " + std::to_string(page) +
-                             ", row " + std::to_string(row));
-    }
     const uint32_t next = piece.u32(0, "next long value piece");
     const size_t available = piece.size() - format::kLongValueChainHeaderLength;
     const size_t take = std::min(available, length - out.size());
@@ -60,6 +63,18 @@ void LongValueReader::read(std::span<const uint8_t> field, const Place& from, By
     if (next == 0) {
       throwCorrupt(from, "long value chain ends after " + std::to_string(out.size()) + " of " +
                              std::to_string(length) + " bytes");
+    }
+    if (next == remembered) {
+      throwCorrupt(from, "long value chain loops back to page " + std::to_string(pointerPage(next)) +
+                             ", row " + std::to_string(pointerRow(next)));
+    }
+    if (++pieces >= mostPieces) {
+      throwCorrupt(from, "long value chain goes on for more pieces than the file can hold");
+    }
+    if (++sinceRemembered == nextRemembering) {
+      remembered = next;
+      sinceRemembered = 0;
+      nextRemembering *= 2;
     }
     pointer = next;
   }
