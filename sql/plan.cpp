@@ -1,6 +1,8 @@
 #include "sql/plan.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "base/utf.h"
 #include "sql/aggregate_functions.h"
@@ -12,6 +14,16 @@ namespace {
 
 // Jet's names for result columns that have neither an alias nor a column's name.
 constexpr int kFirstExpressionNumber = 1000;
+
+// The name with every character case-folded: equal keys for names equal without regard to case.
+std::string foldedName(std::string_view name) {
+  std::string folded;
+  folded.reserve(name.size());
+  for (size_t at = 0; at < name.size();) {
+    base::appendUtf8(folded, base::foldCase(base::nextCodePoint(name, at)));
+  }
+  return folded;
+}
 
 class Binder {
  public:
@@ -101,23 +113,22 @@ class Binder {
     }
   }
 
-  bool nameTaken(const std::string& name) const {
-    for (const ResultColumn& column : plan_.columns) {
-      if (base::equalsIgnoringCase(column.name, name)) return true;
-    }
-    return false;
-  }
-
   // Unnamed aggregates become Expr1000, Expr1001, ..., skipping names already in use. Only an
-  // aggregate select has them, and there result column i is select item i.
+  // aggregate select has them, and there result column i is select item i. The names in use
+  // are looked up in a set, so that naming takes linear time however many items there are.
   void nameExpressions() {
+    if (!plan_.aggregated) return;
+    std::unordered_set<std::string> taken;
+    for (const SelectItem& item : statement_.items) {
+      if (item.alias) taken.insert(foldedName(*item.alias));
+    }
     int number = kFirstExpressionNumber;
     for (size_t i = 0; i < statement_.items.size(); ++i) {
-      if (!plan_.aggregated || statement_.items[i].alias) continue;
+      if (statement_.items[i].alias) continue;
       std::string name;
       do {
         name = "Expr" + std::to_string(number++);
-      } while (nameTaken(name));
+      } while (taken.count(foldedName(name)) != 0);
       plan_.columns[i].name = name;
     }
   }
