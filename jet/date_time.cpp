@@ -26,6 +26,16 @@ void civilFromDays(int64_t days, int64_t& year, int& month, int& day) {
   year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// Days from 1970-01-01 of a calendar date (proleptic Gregorian); the inverse of civilFromDays.
+int64_t daysFromCivil(int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
 void appendPadded(std::string& out, int64_t value, int width) {
   if (value < 0) {
     out.push_back('-');
@@ -55,6 +65,14 @@ std::optional<CivilDateTime> toCivil(DateTime value) {
   civil.minute = static_cast<int>(seconds / 60 % 60);
   civil.second = static_cast<int>(seconds % 60);
   return civil;
+}
+
+DateTime fromCivil(const CivilDateTime& civil) {
+  const auto whole = static_cast<double>(daysFromCivil(civil.year, civil.month, civil.day) -
+                                         kEpochOffsetDays);
+  const double time = (civil.hour * 3600 + civil.minute * 60 + civil.second) /
+                      static_cast<double>(kSecondsPerDay);
+  return DateTime{whole >= 0 ? whole + time : whole - time};
 }
 
 std::string toIsoText(DateTime value) {

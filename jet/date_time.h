@@ -1,5 +1,5 @@
 #pragma once
-// Access Date/Time values as calendar dates and text.
+// Access Date/Time values as calendar dates and text, both ways.
 //
 // A Date/Time is a count of days since 1899-12-30. The whole part is the day; the fraction is
 // always a positive time of day, also for negative values: -1.25 is 1899-12-29 06:00:00.
@@ -25,6 +25,10 @@ struct CivilDateTime {
 
 // Empty for values that are no date at all (not finite, or billions of years away).
 std::optional<CivilDateTime> toCivil(DateTime value);
+
+// The inverse of toCivil for a valid date and time of day (the caller checks them): the time
+// is a positive fraction also before 1899-12-30.
+DateTime fromCivil(const CivilDateTime& civil);
 
 // "YYYY-MM-DD HH:MM:SS", always with the time, also at midnight (one form for every value).
 // Years outside 0-9999 keep their digits and sign. A value that is no date prints as the

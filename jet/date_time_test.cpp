@@ -44,5 +44,25 @@ TEST(DateTimeTest, ValuesThatAreNoDate) {
   EXPECT_EQ(*civil, (CivilDateTime{1899, 12, 29, 6, 0, 0}));
 }
 
+TEST(DateTimeTest, CalendarDatesBothWays) {
+  const struct {
+    CivilDateTime civil;
+    double days;
+  } cases[] = {
+      {{1899, 12, 30, 0, 0, 0}, 0.0},
+      {{1900, 1, 1, 0, 0, 0}, 2.0},
+      {{2000, 1, 1, 12, 0, 0}, 36526.5},
+      {{2000, 2, 29, 0, 0, 0}, 36585.0},
+      // Before day 0 the time of day is still added as a positive fraction.
+      {{1899, 12, 29, 6, 0, 0}, -1.25},
+      {{100, 1, 1, 0, 0, 0}, -657434.0},
+      {{9999, 12, 31, 23, 59, 59}, 2958465.0 + 86399.0 / 86400},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fromCivil(c.civil).days, c.days) << c.days;
+    EXPECT_EQ(toCivil(DateTime{c.days}), c.civil) << c.days;
+  }
+}
+
 }  // namespace
 }  // namespace jet

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "sql/decimal_math.h"
+#include "jet/decimal.h"
 #include "sql/error.h"
 
 namespace sql {
@@ -136,10 +136,10 @@ TEST(Aggregate, SumsDecimalsExactlyAtTheColumnsScale) {
   EXPECT_EQ(run(AggregateFunction::Sum, kDecimal, {decimal(15, 1), decimal(150, 2, true)}),
             decimal(0, 2));
   // 10^36 - 1 hundredths twice still fit in 38 digits; beyond them is an overflow.
-  const unsigned __int128 big = kMaxDecimalMagnitude / 100;
+  const unsigned __int128 big = jet::kMaxDecimalMagnitude / 100;
   EXPECT_EQ(run(AggregateFunction::Sum, kDecimal, {decimal(big, 2), decimal(big, 2)}),
             decimal(big * 2, 2));
-  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(kMaxDecimalMagnitude, 2), decimal(1, 2)}),
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(jet::kMaxDecimalMagnitude, 2), decimal(1, 2)}),
             ErrorCode::Overflow);
   // A value with more places than the column would lose digits: refused, not rounded.
   EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(1, 3)}), ErrorCode::TypeMismatch);

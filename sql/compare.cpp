@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/utf.h"
-#include "sql/decimal_math.h"
+#include "jet/decimal.h"
 #include "sql/error.h"
 
 namespace sql {
@@ -11,9 +11,9 @@ namespace sql {
 namespace {
 
 std::optional<jet::Decimal> exactNumber(const jet::Value& v) {
-  if (const auto* b = std::get_if<bool>(&v)) return decimalFromInteger(*b ? -1 : 0);
-  if (const auto* i = std::get_if<int64_t>(&v)) return decimalFromInteger(*i);
-  if (const auto* c = std::get_if<jet::Currency>(&v)) return decimalFromCurrency(*c);
+  if (const auto* b = std::get_if<bool>(&v)) return jet::decimalFromInteger(*b ? -1 : 0);
+  if (const auto* i = std::get_if<int64_t>(&v)) return jet::decimalFromInteger(*i);
+  if (const auto* c = std::get_if<jet::Currency>(&v)) return jet::decimalFromCurrency(*c);
   if (const auto* d = std::get_if<jet::Decimal>(&v)) return *d;
   return std::nullopt;
 }
@@ -24,7 +24,7 @@ std::optional<double> approximateNumber(const jet::Value& v) {
   if (const auto* f = std::get_if<float>(&v)) return *f;
   if (const auto* d = std::get_if<double>(&v)) return *d;
   if (const auto* t = std::get_if<jet::DateTime>(&v)) return t->days;
-  if (auto exact = exactNumber(v)) return decimalToDouble(*exact);
+  if (auto exact = exactNumber(v)) return jet::decimalToDouble(*exact);
   return std::nullopt;
 }
 
@@ -111,7 +111,7 @@ std::optional<int> compareValues(const jet::Value& a, const jet::Value& b) {
   if (guidA && guidB) return compareBytes(guidA->bytes, guidB->bytes);
   const auto exactA = exactNumber(a);
   const auto exactB = exactNumber(b);
-  if (exactA && exactB) return compareDecimals(*exactA, *exactB);
+  if (exactA && exactB) return jet::compareDecimals(*exactA, *exactB);
   const auto numberA = approximateNumber(a);
   const auto numberB = approximateNumber(b);
   if (numberA && numberB) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sql/decimal_math.h"
+#include "jet/decimal.h"
 #include "sql/error.h"
 
 namespace sql {
@@ -32,8 +32,8 @@ TEST(Compare, OrdersValuesOfEveryKind) {
       {max, decimal(static_cast<unsigned __int128>(max) + 1, 0), -1},
       {jet::Currency{max}, decimal(static_cast<unsigned __int128>(max) * 10 + 1, 5), -1},
       // Scales far apart, and past what 128 bits can scale to.
-      {decimal(1, 1), decimal(kMaxDecimalMagnitude / 10 + 1, 38), 0},
-      {decimal(1, 1), decimal(kMaxDecimalMagnitude, 38), -1},
+      {decimal(1, 1), decimal(jet::kMaxDecimalMagnitude / 10 + 1, 38), 0},
+      {decimal(1, 1), decimal(jet::kMaxDecimalMagnitude, 38), -1},
       {decimal(1, 40), decimal(0, 0), 1},
       {decimal(1, 40), decimal(1, 39), -1},
       {jet::Currency{12500}, decimal(125, 2), 0},
@@ -76,38 +76,6 @@ TEST(Compare, DifferentFamiliesAreATypeMismatch) {
     EXPECT_EQ(e.code(), ErrorCode::TypeMismatch);
   }
   EXPECT_THROW(compareValues(jet::Bytes{1}, std::string("x")), Error);
-}
-
-TEST(DecimalMath, RescalesOnlyWithoutLosingDigits) {
-  jet::Decimal d{15, 1, false};
-  ASSERT_TRUE(rescaleDecimal(d, 3));
-  EXPECT_EQ(d, (jet::Decimal{1500, 3, false}));
-  ASSERT_TRUE(rescaleDecimal(d, 1));
-  EXPECT_EQ(d, (jet::Decimal{15, 1, false}));
-  EXPECT_FALSE(rescaleDecimal(d, 0));  // would drop the 5
-  jet::Decimal big{kMaxDecimalMagnitude, 0, false};
-  EXPECT_FALSE(rescaleDecimal(big, 1));
-  jet::Decimal zero{0, 0, false};
-  EXPECT_TRUE(rescaleDecimal(zero, 200));
-}
-
-TEST(DecimalMath, AddsWithSignsAndStopsAtThirtyEightDigits) {
-  jet::Decimal total{5, 0, false};
-  ASSERT_TRUE(addDecimal(total, {7, 0, true}));
-  EXPECT_EQ(total, (jet::Decimal{2, 0, true}));
-  ASSERT_TRUE(addDecimal(total, {2, 0, false}));
-  EXPECT_EQ(total, (jet::Decimal{0, 0, false}));
-  total = {kMaxDecimalMagnitude, 0, true};
-  EXPECT_FALSE(addDecimal(total, {1, 0, true}));
-  EXPECT_EQ(total, (jet::Decimal{kMaxDecimalMagnitude, 0, true}));  // unchanged on failure
-  ASSERT_TRUE(addDecimal(total, {1, 0, false}));
-}
-
-TEST(DecimalMath, ConvertsToTheNearestDouble) {
-  EXPECT_EQ(decimalToDouble({1, 5, false}), 0.00001);
-  EXPECT_EQ(decimalToDouble({125, 2, true}), -1.25);
-  EXPECT_EQ(decimalToDouble({kMaxDecimalMagnitude, 38, false}), 1.0);
-  EXPECT_EQ(decimalToDouble({123456789012345678ULL, 30, false}), 1.23456789012345678e-13);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ void DecimalTotal::add(const jet::Value& value) {
   const auto* number = std::get_if<jet::Decimal>(&value);
   if (!number) failUnexpectedValue(column_);
   jet::Decimal term = *number;
-  if (!rescaleDecimal(term, total_.scale)) {
+  if (!jet::rescaleDecimal(term, total_.scale)) {
     // More places than the column would lose digits: refused, not rounded.
     if (term.scale > total_.scale) {
       throw Error(ErrorCode::TypeMismatch, "Data type mismatch: column '" + column_ +
@@ -66,11 +66,11 @@ void DecimalTotal::add(const jet::Value& value) {
     }
     failOverflow("sum", column_, tooLargeFor_);
   }
-  if (!addDecimal(total_, term)) failOverflow("sum", column_, tooLargeFor_);
+  if (!jet::addDecimal(total_, term)) failOverflow("sum", column_, tooLargeFor_);
 }
 
 jet::Value DecimalTotal::average(uint64_t count) const {
-  return static_cast<double>(decimalToLongDouble(total_) / count);
+  return static_cast<double>(jet::decimalToLongDouble(total_) / count);
 }
 
 }  // namespace sql

@@ -13,7 +13,7 @@
 
 #include "jet/value.h"
 #include "sql/aggregate_functions.h"
-#include "sql/decimal_math.h"
+#include "jet/decimal.h"
 
 namespace sql {
 

@@ -60,7 +60,7 @@ AggregateSetup makeSum(const jet::Column& column) {
       setup.aggregate =
           makeTotal(Finish::Total, DecimalTotal(column.name, column.scale, "a 38-digit decimal"));
       setup.type = jet::DataType::Numeric;
-      setup.precision = kDecimalPrecision;
+      setup.precision = jet::kDecimalPrecision;
       setup.scale = column.scale;
       return setup;
     default:

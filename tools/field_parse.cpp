@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "jet/date_time.h"
+#include "jet/decimal.h"
+#include "jet/guid.h"
 #include "tools/tool_error.h"
 
 namespace mdbtool {
@@ -47,16 +50,6 @@ bool parseDecimal(std::string_view text, jet::Decimal& out) {
   return digits > 0;
 }
 
-int64_t daysFromCivil(int64_t y, int m, int d) {
-  // Days since 1970-01-01 in the proleptic Gregorian calendar.
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yearOfEra = y - era * 400;
-  const int64_t dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
 bool parseDate(std::string_view text, double& days) {
   int64_t year = 0;
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -77,26 +70,7 @@ bool parseDate(std::string_view text, double& days) {
   }
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap) return false;
-  days = daysSinceEpoch(year, month, day, hour, minute, second);
-  return true;
-}
-
-bool parseGuid(std::string_view text, jet::Guid& out) {
-  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}; the first three groups are stored little-endian.
-  static const int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-  std::string hex;
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash != (text[i] == '-')) return false;
-    if (!dash) hex += text[i];
-  }
-  for (int i = 0; i < 16; ++i) {
-    unsigned byte = 0;
-    const auto result = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, byte, 16);
-    if (result.ec != std::errc() || result.ptr != hex.data() + 2 * i + 2) return false;
-    out.bytes[kOrder[i]] = static_cast<uint8_t>(byte);
-  }
+  days = jet::fromCivil({year, month, day, hour, minute, second}).days;
   return true;
 }
 
@@ -124,12 +98,6 @@ std::string unescape(std::string_view text) {
 }
 
 }  // namespace
-
-double daysSinceEpoch(int64_t year, int month, int day, int hour, int minute, int second) {
-  const auto whole = static_cast<double>(daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30));
-  const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
-  return whole >= 0 ? whole + time : whole - time;
-}
 
 jet::ColumnSpec parseColumn(std::string_view name, std::string_view typeText) {
   jet::ColumnSpec column;
@@ -184,9 +152,12 @@ jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
     }
     case jet::DataType::Currency: {
       jet::Decimal d;
-      if (!parseDecimal(text, d) || d.scale > 4) badField(text, column, "an amount with at most 4 decimals");
-      for (; d.scale < 4; ++d.scale) d.magnitude *= 10;
-      if (d.magnitude > static_cast<unsigned __int128>(INT64_MAX)) badField(text, column, "within Currency's range");
+      if (!parseDecimal(text, d) || d.scale > jet::kCurrencyScale) {
+        badField(text, column, "an amount with at most 4 decimals");
+      }
+      if (!jet::rescaleDecimal(d, jet::kCurrencyScale) || d.magnitude > static_cast<unsigned __int128>(INT64_MAX)) {
+        badField(text, column, "within Currency's range");
+      }
       const auto tenThousandths = static_cast<int64_t>(d.magnitude);
       return jet::Currency{d.negative ? -tenThousandths : tenThousandths};
     }
@@ -221,9 +192,9 @@ jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
       badField(text, column, "a boolean (1, 0, true, false)");
     }
     case jet::DataType::Guid: {
-      jet::Guid guid;
-      if (!parseGuid(text, guid)) badField(text, column, "a GUID {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
-      return guid;
+      const auto guid = jet::guidFromText(text);
+      if (!guid) badField(text, column, "a GUID {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
+      return *guid;
     }
     default:
       try {

@@ -18,8 +18,4 @@ jet::ColumnSpec parseColumn(std::string_view name, std::string_view type);
 // \t \n \r \\ for tab, line feed, carriage return and backslash. Throws ToolError.
 jet::Value parseField(std::string_view text, const jet::ColumnSpec& column);
 
-// Days since 1899-12-30 with the time of day as a positive fraction (Access's rule, also
-// before 1899-12-30).
-double daysSinceEpoch(int64_t year, int month, int day, int hour, int minute, int second);
-
 }  // namespace mdbtool

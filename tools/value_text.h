@@ -13,7 +13,4 @@ namespace mdbtool {
 // Binary and OLE: hexadecimal. Text: unchanged.
 void appendValueText(std::string& out, const jet::Value& value);
 
-// An exact decimal: the whole number `magnitude` divided by 10^scale.
-std::string decimalText(bool negative, unsigned __int128 magnitude, unsigned scale);
-
 }  // namespace mdbtool

@@ -1,10 +1,10 @@
-#include "sql/decimal_math.h"
+#include "jet/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
-namespace sql {
+namespace jet {
 
 namespace {
 
@@ -21,15 +21,16 @@ bool powerOfTen(unsigned exponent, u128& out) {
 std::string digitsOf(u128 value) {
   std::string digits;
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    digits += static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
   } while (value != 0);
+  std::reverse(digits.begin(), digits.end());
   return digits;
 }
 
 // Compares |a| and |b|: the whole parts as numbers, then the fractions digit by digit, which
 // needs no multiplication and so cannot overflow whatever the scales.
-int compareMagnitudes(const jet::Decimal& a, const jet::Decimal& b) {
+int compareMagnitudes(const Decimal& a, const Decimal& b) {
   if (a.scale == b.scale) return a.magnitude < b.magnitude ? -1 : (a.magnitude > b.magnitude ? 1 : 0);
   u128 unitA = 0, unitB = 0;
   const bool hasUnitA = powerOfTen(a.scale, unitA);
@@ -37,7 +38,7 @@ int compareMagnitudes(const jet::Decimal& a, const jet::Decimal& b) {
   const u128 wholeA = hasUnitA ? a.magnitude / unitA : 0;
   const u128 wholeB = hasUnitB ? b.magnitude / unitB : 0;
   if (wholeA != wholeB) return wholeA < wholeB ? -1 : 1;
-  auto fractionDigits = [](const jet::Decimal& d, bool hasUnit, u128 unit) {
+  auto fractionDigits = [](const Decimal& d, bool hasUnit, u128 unit) {
     std::string digits = digitsOf(hasUnit ? d.magnitude % unit : d.magnitude);
     if (digits.size() < d.scale) digits.insert(0, d.scale - digits.size(), '0');
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
@@ -49,20 +50,21 @@ int compareMagnitudes(const jet::Decimal& a, const jet::Decimal& b) {
 
 }  // namespace
 
-jet::Decimal decimalFromInteger(int64_t value) {
-  jet::Decimal d;
+Decimal decimalFromInteger(int64_t value) {
+  Decimal d;
   d.negative = value < 0;
-  d.magnitude = d.negative ? static_cast<u128>(-(static_cast<__int128>(value))) : static_cast<u128>(value);
+  // Through unsigned arithmetic so that the most negative value negates safely.
+  d.magnitude = d.negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   return d;
 }
 
-jet::Decimal decimalFromCurrency(jet::Currency value) {
-  jet::Decimal d = decimalFromInteger(value.tenThousandths);
-  d.scale = 4;
+Decimal decimalFromCurrency(Currency value) {
+  Decimal d = decimalFromInteger(value.tenThousandths);
+  d.scale = kCurrencyScale;
   return d;
 }
 
-int compareDecimals(const jet::Decimal& a, const jet::Decimal& b) {
+int compareDecimals(const Decimal& a, const Decimal& b) {
   const bool negativeA = a.negative && a.magnitude != 0;
   const bool negativeB = b.negative && b.magnitude != 0;
   if (negativeA != negativeB) return negativeA ? -1 : 1;
@@ -70,7 +72,7 @@ int compareDecimals(const jet::Decimal& a, const jet::Decimal& b) {
   return negativeA ? -order : order;
 }
 
-bool rescaleDecimal(jet::Decimal& value, uint8_t scale) {
+bool rescaleDecimal(Decimal& value, uint8_t scale) {
   u128 factor = 0;
   if (value.magnitude != 0 && scale > value.scale) {
     if (!powerOfTen(scale - value.scale, factor) || value.magnitude > kMaxDecimalMagnitude / factor) {
@@ -85,7 +87,7 @@ bool rescaleDecimal(jet::Decimal& value, uint8_t scale) {
   return true;
 }
 
-bool addDecimal(jet::Decimal& total, const jet::Decimal& value) {
+bool addDecimal(Decimal& total, const Decimal& value) {
   const bool totalNegative = total.negative && total.magnitude != 0;
   const bool valueNegative = value.negative && value.magnitude != 0;
   if (totalNegative == valueNegative || value.magnitude == 0 || total.magnitude == 0) {
@@ -104,23 +106,55 @@ bool addDecimal(jet::Decimal& total, const jet::Decimal& value) {
   return true;
 }
 
-long double decimalToLongDouble(const jet::Decimal& value) {
-  const long double result =
-      static_cast<long double>(value.magnitude) / std::pow(10.0L, static_cast<int>(value.scale));
-  return value.negative ? -result : result;
+Decimal roundDecimal(const Decimal& value, uint8_t maxScale) {
+  if (value.scale <= maxScale) return value;
+  Decimal rounded = value;
+  rounded.scale = maxScale;
+  u128 divisor = 0;
+  if (!powerOfTen(value.scale - maxScale, divisor)) {
+    rounded.magnitude = 0;  // below 10^-38 of a unit at maxScale: nothing survives
+    return rounded;
+  }
+  const u128 remainder = value.magnitude % divisor;
+  rounded.magnitude /= divisor;
+  if (remainder >= divisor - remainder) ++rounded.magnitude;
+  return rounded;
 }
 
-double decimalToDouble(const jet::Decimal& value) {
+double decimalToDouble(const Decimal& value) {
   constexpr u128 kExactInDouble = u128{1} << 53;
   double result = 0;
   if (value.magnitude < kExactInDouble && value.scale <= 22) {
     // Both operands are exact doubles, so the one division rounds correctly.
     result = static_cast<double>(value.magnitude) / std::pow(10.0, value.scale);
   } else {
-    std::string text = digitsOf(value.magnitude) + "e-" + std::to_string(value.scale);
+    // Reading the digits rounds once, correctly, where a division by an inexact power of ten
+    // or of a magnitude already rounded to 53 bits would round twice.
+    const std::string text = digitsOf(value.magnitude) + "e-" + std::to_string(value.scale);
     std::from_chars(text.data(), text.data() + text.size(), result);
   }
   return value.negative ? -result : result;
 }
 
-}  // namespace sql
+long double decimalToLongDouble(const Decimal& value) {
+  const long double result =
+      static_cast<long double>(value.magnitude) / std::pow(10.0L, static_cast<int>(value.scale));
+  return value.negative ? -result : result;
+}
+
+std::string decimalText(const Decimal& value, std::string_view separator) {
+  std::string digits = digitsOf(value.magnitude);
+  if (digits.size() <= value.scale) digits.insert(0, value.scale + 1 - digits.size(), '0');
+  const size_t wholeDigits = digits.size() - value.scale;
+  size_t fractionEnd = digits.size();
+  while (fractionEnd > wholeDigits && digits[fractionEnd - 1] == '0') --fractionEnd;
+  std::string text = value.negative && value.magnitude != 0 ? "-" : "";
+  text.append(digits, 0, wholeDigits);
+  if (fractionEnd > wholeDigits) {
+    text += separator;
+    text.append(digits, wholeDigits, fractionEnd - wholeDigits);
+  }
+  return text;
+}
+
+}  // namespace jet

@@ -1,0 +1,49 @@
+#pragma once
+// Exact arithmetic on jet::Decimal, and its conversions: from whole numbers and currency, to
+// the nearest double and to text. Every part of the program that works with decimals uses
+// these, so that they compare, add, round and print alike.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "jet/value.h"
+
+namespace jet {
+
+// The largest magnitude a computed Decimal may have: 38 digits, so it keeps precision 38.
+inline constexpr unsigned __int128 kMaxDecimalMagnitude =
+    static_cast<unsigned __int128>(10'000'000'000'000'000'000ULL) * 10'000'000'000'000'000'000ULL - 1;
+inline constexpr uint8_t kDecimalPrecision = 38;
+// Currency is a whole number of ten-thousandths.
+inline constexpr uint8_t kCurrencyScale = 4;
+
+Decimal decimalFromInteger(int64_t value);
+Decimal decimalFromCurrency(Currency value);
+
+// -1, 0 or 1; exact for any two scales.
+int compareDecimals(const Decimal& a, const Decimal& b);
+
+// Sets value's scale to scale without losing digits; false if that would drop a non-zero
+// digit or take the magnitude past kMaxDecimalMagnitude.
+bool rescaleDecimal(Decimal& value, uint8_t scale);
+
+// total += value, both of the same scale; false (total unchanged) if the result would pass
+// kMaxDecimalMagnitude.
+bool addDecimal(Decimal& total, const Decimal& value);
+
+// value with at most maxScale digits after the point, a half rounded away from zero.
+Decimal roundDecimal(const Decimal& value, uint8_t maxScale);
+
+// The double nearest to value (correctly rounded), as the same number written in a statement
+// would read.
+double decimalToDouble(const Decimal& value);
+
+// value in long double, for a mean that is divided once more before it becomes a double.
+long double decimalToLongDouble(const Decimal& value);
+
+// Exact, never in exponent form, trailing zeros after the point dropped, no sign on zero:
+// "-1110.554", "5", "0.005".
+std::string decimalText(const Decimal& value, std::string_view separator = ".");
+
+}  // namespace jet

@@ -1,0 +1,99 @@
+#include "jet/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace jet {
+namespace {
+
+TEST(Decimal, RescalesOnlyWithoutLosingDigits) {
+  Decimal d{15, 1, false};
+  ASSERT_TRUE(rescaleDecimal(d, 3));
+  EXPECT_EQ(d, (Decimal{1500, 3, false}));
+  ASSERT_TRUE(rescaleDecimal(d, 1));
+  EXPECT_EQ(d, (Decimal{15, 1, false}));
+  EXPECT_FALSE(rescaleDecimal(d, 0));  // would drop the 5
+  Decimal big{kMaxDecimalMagnitude, 0, false};
+  EXPECT_FALSE(rescaleDecimal(big, 1));
+  Decimal zero{0, 0, false};
+  EXPECT_TRUE(rescaleDecimal(zero, 200));
+}
+
+TEST(Decimal, AddsWithSignsAndStopsAtThirtyEightDigits) {
+  Decimal total{5, 0, false};
+  ASSERT_TRUE(addDecimal(total, {7, 0, true}));
+  EXPECT_EQ(total, (Decimal{2, 0, true}));
+  ASSERT_TRUE(addDecimal(total, {2, 0, false}));
+  EXPECT_EQ(total, (Decimal{0, 0, false}));
+  total = {kMaxDecimalMagnitude, 0, true};
+  EXPECT_FALSE(addDecimal(total, {1, 0, true}));
+  EXPECT_EQ(total, (Decimal{kMaxDecimalMagnitude, 0, true}));  // unchanged on failure
+  ASSERT_TRUE(addDecimal(total, {1, 0, false}));
+}
+
+TEST(Decimal, FromWholeNumbersAndCurrency) {
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(decimalFromInteger(-42), (Decimal{42, 0, true}));
+  EXPECT_EQ(decimalFromInteger(min), (Decimal{9223372036854775808ULL, 0, true}));
+  EXPECT_EQ(decimalFromCurrency(Currency{12345}), (Decimal{12345, 4, false}));
+}
+
+// Dividing the magnitude by 10^scale in doubles rounds twice when the power of ten is not a
+// double (scale above 22) or the magnitude has more than 53 bits; the field text and the
+// comparisons once converted each their own way, and these values came out differently.
+TEST(Decimal, ConvertsToTheNearestDouble) {
+  struct Case {
+    Decimal value;
+    double nearest;
+  };
+  const Case cases[] = {
+      {{1, 5, false}, 0.00001},
+      {{125, 2, true}, -1.25},
+      {{kMaxDecimalMagnitude, 38, false}, 1.0},
+      {{123456789012345678ULL, 30, false}, 1.23456789012345678e-13},
+      {{1, 25, false}, 1e-25},                                  // dividing gave 9.999999999999999e-26
+      {{90071992547409931ULL, 4, false}, 9007199254740.9931},  // dividing gave ...740.994
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimalToDouble(c.value), c.nearest) << c.nearest;
+}
+
+TEST(Decimal, RoundsHalvesAwayFromZero) {
+  struct Case {
+    Decimal value;
+    uint8_t maxScale;
+    Decimal rounded;
+  };
+  const Case cases[] = {
+      {{123455, 5, false}, 4, {12346, 4, false}},
+      {{123454, 5, true}, 4, {12345, 4, true}},
+      {{123455, 5, true}, 4, {12346, 4, true}},
+      {{5, 2, false}, 4, {5, 2, false}},  // already short enough
+      {{kMaxDecimalMagnitude, 38, false}, 0, {1, 0, false}},
+      {{kMaxDecimalMagnitude, 60, false}, 4, {0, 4, false}},  // far below the last place
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(roundDecimal(c.value, c.maxScale), c.rounded) << static_cast<int>(c.value.scale);
+  }
+}
+
+TEST(Decimal, TextIsExactWithoutTrailingZeros) {
+  struct Case {
+    Decimal value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{1110554, 3, true}, "-1110,554"},
+      {{5000, 3, false}, "5"},
+      {{5, 3, false}, "0,005"},
+      {{0, 2, true}, "0"},
+      {{10, 0, false}, "10"},
+      {{~static_cast<unsigned __int128>(0), 0, false}, "340282366920938463463374607431768211455"},
+      {{1, 40, false}, "0,0000000000000000000000000000000000000001"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimalText(c.value, ","), c.text);
+  EXPECT_EQ(decimalText({25, 1, false}), "2.5");
+}
+
+}  // namespace
+}  // namespace jet
