@@ -10,6 +10,19 @@ const jet::Value& valueOf(const BoundOperand& operand, const jet::RowCursor& row
   return operand.slot ? row.value(*operand.slot) : operand.constant;
 }
 
+// Numbers written in the statement compare by their own rule (see NumberLiteral).
+std::optional<int> compareOperands(const BoundOperand& left, const BoundOperand& right,
+                                   const jet::RowCursor& row) {
+  if (left.number && right.number) return left.number->compare(*right.number);
+  if (right.number) return right.number->orderOf(valueOf(left, row));
+  if (left.number) {
+    const auto order = left.number->orderOf(valueOf(right, row));
+    if (order) return -*order;
+    return std::nullopt;
+  }
+  return compareValues(valueOf(left, row), valueOf(right, row));
+}
+
 bool holds(Comparison comparison, int order) {
   switch (comparison) {
     case Comparison::Equal:
@@ -57,11 +70,12 @@ Truth evaluate(const BoundCondition& condition, const jet::RowCursor& row) {
       return t == Truth::Unknown ? t : truthOf(t == Truth::False);
     }
     case Condition::Kind::IsNull:
-      return truthOf(jet::isNull(valueOf(condition.left, row)) != condition.negated);
+      return truthOf((!condition.left.number && jet::isNull(valueOf(condition.left, row))) !=
+                     condition.negated);
     case Condition::Kind::Compare:
       break;
   }
-  const auto order = compareValues(valueOf(condition.left, row), valueOf(condition.right, row));
+  const auto order = compareOperands(condition.left, condition.right, row);
   return order ? truthOf(holds(condition.comparison, *order)) : Truth::Unknown;
 }
 

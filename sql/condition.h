@@ -9,6 +9,7 @@
 
 #include "jet/database.h"
 #include "jet/value.h"
+#include "sql/number_literal.h"
 #include "sql/statement.h"
 
 namespace sql {
@@ -16,8 +17,9 @@ namespace sql {
 enum class Truth { False, True, Unknown };
 
 struct BoundOperand {
-  std::optional<size_t> slot;  // index into the scan's values; else the constant
-  jet::Value constant;
+  std::optional<size_t> slot;          // index into the scan's values; else a constant:
+  std::optional<NumberLiteral> number;  // a number,
+  jet::Value constant;                  // or else NULL, bool or text
 };
 
 struct BoundCondition {

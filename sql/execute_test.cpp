@@ -183,6 +183,17 @@ TEST(Execute, WhereComparesNumbersByValueAndTextWithoutCase) {
       {"id >= -1", 3},
       {"flag = true", 2},
       {"flag = -1", 2},
+      // Numbers of any length: exactly against whole numbers, currency and decimals, as a
+      // Double against floating columns; on either side of the comparison.
+      {"id = 1.000000000000000000000000000000000000000001", 0},
+      {"1.000000000000000000000000000000000000000001 > id", 1},
+      {"price = 0.1000000000000000000000000000000000000000001", 0},
+      {"amount < -0.2499999999999999999999999999999999999999999", 1},
+      {"ratio = 0.1000000000000000000000000000000000000000001", 1},
+      {"0.1000000000000000000000000000000000000000001 = ratio", 1},
+      {"1 < 1.000000000000000000000000000000000000000001", 4},
+      {"5 is null", 0},
+      {"5 is not null", 4},
   };
   for (const Case& c : cases) EXPECT_EQ(countWhere(c.condition), c.rows) << c.condition;
 }

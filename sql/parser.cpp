@@ -1,7 +1,6 @@
 #include "sql/parser.h"
 
 #include <array>
-#include <charconv>
 
 #include "sql/error.h"
 #include "sql/lexer.h"
@@ -44,35 +43,6 @@ std::string upper(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
-}
-
-// A number as written becomes an exact Decimal while it fits in 38 digits, else a double.
-jet::Value numberValue(const std::string& text, bool negative) {
-  jet::Decimal decimal;
-  decimal.negative = negative;
-  bool exact = true;
-  bool inFraction = false;
-  int digits = 0;
-  for (char c : text) {
-    if (c == '.') {
-      inFraction = true;
-      continue;
-    }
-    if (decimal.magnitude != 0 || c != '0') ++digits;
-    if (inFraction) ++decimal.scale;
-    if (digits > 38 || decimal.scale > 38) {
-      exact = false;
-      break;
-    }
-    decimal.magnitude = decimal.magnitude * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (exact) {
-    if (decimal.magnitude == 0) decimal.negative = false;
-    return decimal;
-  }
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return negative ? -value : value;
 }
 
 class Parser {
@@ -362,6 +332,29 @@ class Parser {
     failExpected(peek(), "a comparison (=, <>, <, <=, >, >=) or IS NULL");
   }
 
+  // The number token next, with the sign before it. Fails naming it when a Double cannot
+  // hold it: a statement's numbers must mean the same in every comparison.
+  NumberLiteral parseNumber(const Position& position, bool negative) {
+    NumberLiteral number(take().text, negative);
+    const std::string where = " at line " + std::to_string(position.line) + ", column " +
+                              std::to_string(position.column);
+    switch (number.range()) {
+      case NumberLiteral::Range::Within:
+        break;
+      case NumberLiteral::Range::TooLarge:
+        throw Error(ErrorCode::Overflow,
+                    "The number " + number.shown() + where +
+                        " is too large: numbers lie between -1.79769313486232E308 and "
+                        "1.79769313486232E308");
+      case NumberLiteral::Range::TooSmall:
+        throw Error(ErrorCode::Overflow,
+                    "The number " + number.shown() + where +
+                        " is too close to 0: a number other than 0 is at least "
+                        "4.94065645841247E-324 away from it");
+    }
+    return number;
+  }
+
   Operand parseOperand() {
     Operand operand;
     const Token& token = peek();
@@ -381,11 +374,12 @@ class Parser {
       operand.literal = token.isKeyword("TRUE");
       take();
     } else if (token.kind == TokenKind::Number) {
-      operand.literal = numberValue(take().text, false);
+      operand.number = parseNumber(token.position, false);
     } else if ((token.isSymbol("-") || token.isSymbol("+")) &&
                peek(1).kind == TokenKind::Number) {
+      const Position position = token.position;
       const bool negative = take().text == "-";
-      operand.literal = numberValue(take().text, negative);
+      operand.number = parseNumber(position, negative);
     } else if (token.kind == TokenKind::String) {
       operand.literal = take().text;
     } else if (token.isSymbol("(") && peek(1).isKeyword("SELECT")) {

@@ -51,14 +51,17 @@ TEST(Parser, GivesNotAndOverOrItsPrecedence) {
   EXPECT_EQ(both.operands[1]->right.literal, jet::Value(std::string("x")));
 }
 
-TEST(Parser, ReadsNumbersExactly) {
-  const SelectStatement s = parse("select a from t where a = -12.50 or a = 0.00001 or a = "
+TEST(Parser, KeepsNumbersAsWrittenWithTheirSign) {
+  const SelectStatement s = parse("select a from t where a = -12.50 or a = +0.00001 or a = "
                                   "123456789012345678901234567890123456789012");
   const auto& terms = s.where->operands;
-  EXPECT_EQ(terms[0]->right.literal, jet::Value(jet::Decimal{1250, 2, true}));
-  EXPECT_EQ(terms[1]->right.literal, jet::Value(jet::Decimal{1, 5, false}));
-  // Past 38 digits a constant is a double.
-  EXPECT_EQ(terms[2]->right.literal, jet::Value(1.23456789012345678901234567890123456789012e41));
+  ASSERT_TRUE(terms[0]->right.number && terms[1]->right.number && terms[2]->right.number);
+  EXPECT_EQ(terms[0]->right.number->shown(), "-12.50");
+  EXPECT_EQ(terms[1]->right.number->shown(), "0.00001");
+  EXPECT_EQ(terms[2]->right.number->shown(), "12345678901234567890...3456789012 (42 digits)");
+  // Past 38 digits a number stays exact: it is not the Double nearest to it.
+  EXPECT_EQ(terms[2]->right.number->orderOf(1.23456789012345678901234567890123456789012e41), 0);
+  EXPECT_EQ(terms[2]->right.number->orderOf(jet::Decimal{0, 0, false}), -1);
 }
 
 struct ParseCase {
@@ -85,6 +88,7 @@ TEST_P(ParseCases, AcceptOrRejectWithTheRightMessage) {
 const ErrorCode kSyntax = ErrorCode::Syntax;
 const ErrorCode kWrite = ErrorCode::WriteStatement;
 const ErrorCode kUnsupported = ErrorCode::Unsupported;
+const ErrorCode kOverflow = ErrorCode::Overflow;
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, ParseCases,
@@ -99,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"select x from t u where u.a = null or u.b = true or c = False", {}, ""},
         ParseCase{"select [select] from [from] where (((a = 1)))", {}, ""},
         ParseCase{"sElEcT all x FrOm t WhErE x Is NuLl", {}, ""},
+        // Numbers a Double cannot hold are named, on both sides of each edge.
+        ParseCase{"select x from t where a < 17976931348623158" + std::string(292, '0'), {}, ""},
+        ParseCase{"select x from t where a < 1" + std::string(309, '0'), kOverflow,
+                  "The number 10000000000000000000...0000000000 (310 digits) at line 1, column 27 "
+                  "is too large"},
+        ParseCase{"select x from t where a < 17976931348623159" + std::string(292, '0'), kOverflow,
+                  "(309 digits) at line 1, column 27 is too large"},
+        ParseCase{"select x from t where a > -17976931348623159" + std::string(292, '0'), kOverflow,
+                  "The number -1797693134862315900...0000000000 (309 digits) at line 1, column 27"},
+        ParseCase{"select x from t where 0." + std::string(323, '0') + "248 < a", {}, ""},
+        ParseCase{"select x from t where 0." + std::string(323, '0') + "247 < a", kOverflow,
+                  "The number 0.000000000000000000...0000000247 (327 digits) at line 1, column 23 is "
+                  "too close to 0"},
+        ParseCase{"select x from t where a = 0." + std::string(400, '0'), {}, ""},
         // Syntax errors say where and what was found.
         ParseCase{"", kSyntax, "line 1, column 1: expected SELECT, found the end of the statement"},
         ParseCase{"select", kSyntax, "expected a column, '*' or an aggregate"},

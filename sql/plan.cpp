@@ -141,6 +141,12 @@ class Binder {
 
   BoundSide bindOperand(const Operand& operand) {
     BoundSide side;
+    if (operand.number) {
+      side.operand.number = operand.number;
+      side.family = ValueFamily::Number;
+      side.description = familyName(side.family);
+      return side;
+    }
     if (!operand.column) {
       side.operand.constant = operand.literal;
       side.family = familyOf(operand.literal);
@@ -175,8 +181,8 @@ class Binder {
 
   static void checkComparable(const BoundSide& left, const Operand& leftOperand,
                               const BoundSide& right, const Operand& rightOperand) {
-    const bool leftNull = !leftOperand.column && jet::isNull(leftOperand.literal);
-    const bool rightNull = !rightOperand.column && jet::isNull(rightOperand.literal);
+    const bool leftNull = leftOperand.isNull();
+    const bool rightNull = rightOperand.isNull();
     for (const BoundSide* side : {&left, &right}) {
       if (side->family == ValueFamily::Incomparable) {
         throw Error(ErrorCode::TypeMismatch,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jet/value.h"
+#include "sql/number_literal.h"
 #include "sql/token.h"
 
 namespace sql {
@@ -33,10 +34,12 @@ struct SelectItem {
   std::optional<std::string> alias;
 };
 
-// One side of a comparison: a column or a constant.
+// One side of a comparison: a column, a number or another constant.
 struct Operand {
   std::optional<ColumnName> column;
-  jet::Value literal;  // when no column: NULL, bool, Decimal or double (numbers), or text
+  std::optional<NumberLiteral> number;
+  jet::Value literal;  // when neither: NULL, bool or text
+  bool isNull() const { return !column && !number && jet::isNull(literal); }
 };
 
 enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };

@@ -1,0 +1,140 @@
+#include "sql/number_literal.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "jet/decimal.h"
+#include "sql/error.h"
+
+namespace sql {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Numbers shown in messages keep their ends; a thousand digits help nobody.
+constexpr size_t kLongestShown = 40;
+
+int orderOfDoubles(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// a against b, each a sign, its significant digits (no leading or trailing zeros; empty for
+// 0) and an exponent: the value is 0.digits times 10^exponent. Exact for any length.
+int compareScientific(bool negativeA, std::string_view digitsA, int64_t exponentA,
+                      bool negativeB, std::string_view digitsB, int64_t exponentB) {
+  const int signA = digitsA.empty() ? 0 : (negativeA ? -1 : 1);
+  const int signB = digitsB.empty() ? 0 : (negativeB ? -1 : 1);
+  if (signA != signB) return signA < signB ? -1 : 1;
+  if (signA == 0) return 0;
+  int magnitude;
+  if (exponentA != exponentB) {
+    magnitude = exponentA < exponentB ? -1 : 1;
+  } else {
+    const int order = digitsA.compare(digitsB);  // same exponent: digit by digit
+    magnitude = order < 0 ? -1 : (order > 0 ? 1 : 0);
+  }
+  return signA * magnitude;
+}
+
+}  // namespace
+
+NumberLiteral::NumberLiteral(std::string_view text, bool negative)
+    : negative_(negative) {
+  if (negative) written_.push_back('-');
+  written_.append(text);
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const std::string all = std::string(whole) + std::string(fraction);
+  const size_t first = all.find_first_not_of('0');
+  if (first == std::string::npos) {
+    negative_ = false;  // -0 is 0
+    whole_ = 0;
+    decimal_ = jet::Decimal{};
+    return;
+  }
+  digits_ = all.substr(first, all.find_last_not_of('0') - first + 1);
+  exponent_ = static_cast<int64_t>(whole.size()) - static_cast<int64_t>(first);
+
+  double nearest = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), nearest).ec ==
+      std::errc::result_out_of_range) {
+    range_ = exponent_ > 0 ? Range::TooLarge : Range::TooSmall;
+  }
+  nearest_ = negative_ ? -nearest : nearest;
+
+  // Most numbers fit a Decimal of 38 digits, and many a 64-bit whole number.
+  const auto length = static_cast<int64_t>(digits_.size());
+  const int64_t scale = length - exponent_;
+  const bool fits = scale <= 0 ? exponent_ <= jet::kDecimalPrecision
+                               : length <= jet::kDecimalPrecision && scale <= jet::kDecimalPrecision;
+  if (!fits) return;
+  jet::Decimal decimal;
+  decimal.negative = negative_;
+  for (char digit : digits_) decimal.magnitude = decimal.magnitude * 10 + static_cast<u128>(digit - '0');
+  for (int64_t i = scale; i < 0; ++i) decimal.magnitude *= 10;
+  decimal.scale = static_cast<uint8_t>(scale > 0 ? scale : 0);
+  decimal_ = decimal;
+  const u128 largestWhole = static_cast<u128>(std::numeric_limits<int64_t>::max()) + (negative_ ? 1 : 0);
+  if (decimal.scale == 0 && decimal.magnitude <= largestWhole) {
+    whole_ = negative_ ? static_cast<int64_t>(-static_cast<__int128>(decimal.magnitude))
+                       : static_cast<int64_t>(decimal.magnitude);
+  }
+}
+
+std::string NumberLiteral::shown() const {
+  if (written_.size() <= kLongestShown) return written_;
+  size_t digitCount = 0;
+  for (char c : written_) digitCount += c >= '0' && c <= '9';
+  return written_.substr(0, kLongestShown / 2) + "..." +
+         written_.substr(written_.size() - kLongestShown / 4) + " (" +
+         std::to_string(digitCount) + " digits)";
+}
+
+int NumberLiteral::compareExact(const jet::Decimal& value) const {
+  if (decimal_) return jet::compareDecimals(value, *decimal_);
+  // This number has more digits than a Decimal holds: compare digit strings. A Decimal's
+  // magnitude has at most 39 digits.
+  char buffer[40];
+  size_t length = 0;
+  for (u128 rest = value.magnitude; rest != 0; rest /= 10) {
+    buffer[sizeof buffer - ++length] = static_cast<char>('0' + static_cast<int>(rest % 10));
+  }
+  std::string_view digits(buffer + sizeof buffer - length, length);
+  const auto exponent = static_cast<int64_t>(length) - value.scale;
+  while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+  return compareScientific(value.negative, digits, exponent, negative_, digits_, exponent_);
+}
+
+std::optional<int> NumberLiteral::orderOf(const jet::Value& value) const {
+  if (const auto* i = std::get_if<int64_t>(&value)) {
+    if (whole_) return *i < *whole_ ? -1 : (*i > *whole_ ? 1 : 0);
+    return compareExact(jet::decimalFromInteger(*i));
+  }
+  if (const auto* d = std::get_if<double>(&value)) {
+    if (std::isnan(*d)) return std::nullopt;
+    return orderOfDoubles(*d, nearest_);
+  }
+  if (const auto* f = std::get_if<float>(&value)) {
+    if (std::isnan(*f)) return std::nullopt;
+    return orderOfDoubles(*f, nearest_);
+  }
+  if (const auto* t = std::get_if<jet::DateTime>(&value)) {
+    if (std::isnan(t->days)) return std::nullopt;
+    return orderOfDoubles(t->days, nearest_);
+  }
+  if (const auto* c = std::get_if<jet::Currency>(&value)) return compareExact(jet::decimalFromCurrency(*c));
+  if (const auto* d = std::get_if<jet::Decimal>(&value)) return compareExact(*d);
+  if (const auto* b = std::get_if<bool>(&value)) return compareExact(jet::decimalFromInteger(*b ? -1 : 0));
+  if (jet::isNull(value)) return std::nullopt;
+  throw Error(ErrorCode::TypeMismatch, "Data type mismatch: the number " + shown() +
+                                           " compared with a value that is not a number");
+}
+
+int NumberLiteral::compare(const NumberLiteral& other) const {
+  return compareScientific(negative_, digits_, exponent_, other.negative_, other.digits_,
+                           other.exponent_);
+}
+
+}  // namespace sql
