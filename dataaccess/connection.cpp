@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/secret.h"
 #include "dataaccess/command.h"
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
@@ -10,9 +11,6 @@
 namespace dataaccess {
 
 namespace {
-
-// Keys that hold a password: never kept unless "Persist Security Info" is true.
-constexpr const char* kPasswordKeys[] = {"Password", "Pwd", "Jet OLEDB:Database Password"};
 
 ConnectionFactory& installedFactory() {
   static ConnectionFactory factory;
@@ -24,7 +22,10 @@ ConnectionFactory& installedFactory() {
 Connection::Connection(std::shared_ptr<const ProviderRegistry> providers)
     : providers_(std::move(providers)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+  close();
+  base::wipe(connectionString_);
+}
 
 void Connection::failIfOpen(const char* what) const {
   if (session_) {
@@ -35,6 +36,7 @@ void Connection::failIfOpen(const char* what) const {
 
 void Connection::setConnectionString(std::string text) {
   failIfOpen("setting the connection string");
+  base::wipe(connectionString_);
   connectionString_ = std::move(text);
 }
 
@@ -55,7 +57,7 @@ void Connection::open(std::string_view connectionString, std::string_view user,
   request.connectionString =
       ConnectionString::parse(connectionString.empty() ? connectionString_ : connectionString);
   request.user = std::string(user);
-  request.password = std::string(password);
+  request.password = base::SecretText(password);
   request.mode = mode_;
 
   std::string providerName = request.connectionString.find("Provider").value_or(provider_);
@@ -70,11 +72,17 @@ void Connection::open(std::string_view connectionString, std::string_view user,
   session_ = translateFailures([&] { return provider->open(request); });
   if (!session_) throw Error("The provider '" + providerName + "' opened no session", codes::kUnspecified);
 
+  // Passwords are not kept unless "Persist Security Info" is true.
   ConnectionString kept = request.connectionString;
   if (!isTrueSetting(kept.find("Persist Security Info"))) {
-    for (const char* key : kPasswordKeys) kept.remove(key);
+    std::vector<std::string> passwordKeys;
+    for (const auto& entry : kept.entries()) {
+      if (isPasswordKey(entry.key)) passwordKeys.push_back(entry.key);
+    }
+    for (const std::string& key : passwordKeys) kept.remove(key);
   }
   kept.set("Provider", providerName);
+  base::wipe(connectionString_);
   connectionString_ = kept.toString();
   provider_ = std::move(providerName);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/secret.h"
 #include "base/utf.h"
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
@@ -9,6 +10,8 @@
 namespace dataaccess {
 
 namespace {
+
+constexpr const char* kPasswordKeys[] = {"Password", "Pwd", "Jet OLEDB:Database Password"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -81,6 +84,37 @@ ConnectionString ConnectionString::parse(std::string_view text) {
   return result;
 }
 
+bool isPasswordKey(std::string_view key) {
+  for (const char* passwordKey : kPasswordKeys) {
+    if (base::equalsIgnoringCase(key, passwordKey)) return true;
+  }
+  return false;
+}
+
+ConnectionString& ConnectionString::operator=(const ConnectionString& other) {
+  if (this != &other) {
+    wipePasswords();
+    entries_ = other.entries_;
+  }
+  return *this;
+}
+
+ConnectionString& ConnectionString::operator=(ConnectionString&& other) noexcept {
+  if (this != &other) {
+    wipePasswords();
+    entries_ = std::move(other.entries_);
+  }
+  return *this;
+}
+
+ConnectionString::~ConnectionString() { wipePasswords(); }
+
+void ConnectionString::wipePasswords() noexcept {
+  for (Entry& entry : entries_) {
+    if (isPasswordKey(entry.key)) base::wipe(entry.value);
+  }
+}
+
 std::optional<std::string> ConnectionString::find(std::string_view key) const {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     if (base::equalsIgnoringCase(it->key, key)) return it->value;
@@ -95,6 +129,11 @@ void ConnectionString::set(std::string_view key, std::string value) {
     entries_.push_back({std::string(key), std::move(value)});
     return;
   }
+  if (isPasswordKey(key)) {
+    for (auto it = first; it != entries_.end(); ++it) {
+      if (base::equalsIgnoringCase(it->key, key)) base::wipe(it->value);
+    }
+  }
   first->value = std::move(value);
   entries_.erase(std::remove_if(first + 1, entries_.end(),
                                 [&](const Entry& e) { return base::equalsIgnoringCase(e.key, key); }),
@@ -102,6 +141,11 @@ void ConnectionString::set(std::string_view key, std::string value) {
 }
 
 void ConnectionString::remove(std::string_view key) {
+  if (isPasswordKey(key)) {
+    for (Entry& entry : entries_) {
+      if (base::equalsIgnoringCase(entry.key, key)) base::wipe(entry.value);
+    }
+  }
   std::erase_if(entries_, [&](const Entry& e) { return base::equalsIgnoringCase(e.key, key); });
 }
 

@@ -19,6 +19,12 @@ class ConnectionString {
   };
 
   ConnectionString() = default;
+  // Values of password keys are wiped from memory when replaced, removed or destroyed.
+  ConnectionString(const ConnectionString&) = default;
+  ConnectionString(ConnectionString&&) noexcept = default;
+  ConnectionString& operator=(const ConnectionString& other);
+  ConnectionString& operator=(ConnectionString&& other) noexcept;
+  ~ConnectionString();
   // Throws dataaccess::Error (bad connection string) naming the faulty part.
   static ConnectionString parse(std::string_view text);
 
@@ -34,8 +40,13 @@ class ConnectionString {
   std::string toString() const;
 
  private:
+  void wipePasswords() noexcept;
+
   std::vector<Entry> entries_;
 };
+
+// Keys whose value is a password: "Password", "Pwd", "Jet OLEDB:Database Password".
+bool isPasswordKey(std::string_view key);
 
 // True for "True", "Yes", "1" and "-1" in any case; anything else (or no value) is false.
 bool isTrueSetting(const std::optional<std::string>& value);

@@ -51,7 +51,7 @@ TEST_F(LayerTest, OpensThroughTheNamedProviderAndKeepsNoPassword) {
   const OpenRequest& request = log.requests[0];
   EXPECT_EQ(request.connectionString.find("Data Source"), "db1.mdb");
   EXPECT_EQ(request.user, "");
-  EXPECT_EQ(request.password, "");
+  EXPECT_EQ(request.password.text(), "");
   EXPECT_EQ(request.mode, ConnectMode::ShareDenyNone);
   EXPECT_EQ(connection.connectionString(),
             "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Persist Security Info=False");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/secret.h"
 #include "dataaccess/error_codes.h"
 #include "dataaccess/error.h"
 #include "jet/database.h"
@@ -69,6 +70,10 @@ std::unique_ptr<Session> JetProvider::open(const OpenRequest& request) {
   }
   jet::OpenOptions options;
   options.jet3CodePage = jet3CodePage_();
+  if (auto password = request.connectionString.find(kDatabasePasswordKey)) {
+    options.password = base::SecretText(*password);
+    base::wipe(*password);
+  }
   // Always read-only, sharing read and write: this program never changes a database,
   // whatever access mode it is asked for.
   const std::string file = fullPathOf(*dataSource);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/secret.h"
 #include "dataaccess/connection_string.h"
 #include "dataaccess/types.h"
 #include "sql/execute.h"
@@ -17,7 +18,7 @@ namespace dataaccess {
 struct OpenRequest {
   ConnectionString connectionString;
   std::string user;
-  std::string password;
+  base::SecretText password;
   ConnectMode mode = ConnectMode::Unknown;
 };
 
@@ -45,7 +46,8 @@ class ProviderRegistry {
   void add(std::string name, std::shared_ptr<Provider> provider);
   std::shared_ptr<Provider> find(std::string_view name) const;
 
-  // The providers this program comes with: "Microsoft.Jet.OLEDB.4.0", our own engine.
+  // The providers this program comes with: our own engine, as "Microsoft.Jet.OLEDB.4.0",
+  // "Microsoft.ACE.OLEDB.12.0" and "Microsoft.ACE.OLEDB.16.0".
   static std::shared_ptr<ProviderRegistry> standard();
 
  private:

@@ -23,7 +23,9 @@ std::shared_ptr<Provider> ProviderRegistry::find(std::string_view name) const {
 
 std::shared_ptr<ProviderRegistry> ProviderRegistry::standard() {
   auto registry = std::make_shared<ProviderRegistry>();
-  registry->add(kJetProviderName, std::make_shared<JetProvider>());
+  const auto engine = std::make_shared<JetProvider>();
+  registry->add(kJetProviderName, engine);
+  for (const char* name : kAceProviderNames) registry->add(name, engine);
   return registry;
 }
 

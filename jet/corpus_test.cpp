@@ -293,7 +293,7 @@ TEST(CorpusTest, RefusesPasswordsAndNewerFormats) {
   std::string message;
   EXPECT_EQ(openError(corpusPath("V2000_with-password.mdb").string(), message),
             ErrorCode::PasswordProtected);
-  EXPECT_NE(message.find("is protected by a password"), std::string::npos) << message;
+  EXPECT_EQ(message.rfind("Not a valid password.", 0), 0u) << message;
   EXPECT_EQ(openError(corpusPath("testV2007.accdb").string(), message),
             ErrorCode::UnsupportedFormat);
   EXPECT_NE(message.find("Access 2007 or later"), std::string::npos) << message;

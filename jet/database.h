@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/secret.h"
 #include "jet/value.h"
 
 namespace jet {
@@ -60,6 +61,8 @@ struct OpenOptions {
   // Code page of Jet 3 text, which the file does not reliably name. On Windows the program
   // passes the system's ANSI code page.
   uint32_t jet3CodePage = 1252;
+  // The database password, if the file has one; empty when none is given.
+  base::SecretText password;
 };
 
 enum class Version { Jet3, Jet4 };

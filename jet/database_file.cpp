@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "jet/database_password.h"
 #include "jet/error.h"
 #include "jet/rc4.h"
 
@@ -35,11 +36,6 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
   std::vector<uint8_t> first(static_cast<size_t>(std::min<uint64_t>(size, format::kJet4PageSize)));
   source->readAt(0, first.data(), first.size());
   const Header header = readHeader(first, source->name());
-  if (header.hasPassword) {
-    throw Error(ErrorCode::PasswordProtected,
-                "'" + source->name() +
-                    "' is protected by a password, and no password was given to open it.");
-  }
   const uint64_t pages = size / header.pageSize;
   if (pages <= format::kCatalogueTableDefPage) {
     // Damage is described, not the file: the layer above says which file is damaged.
@@ -51,6 +47,7 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
   const auto pageCount = static_cast<uint32_t>(pages);
   std::unique_ptr<CodePage> codePage;
   if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
+  checkDatabasePassword(header, codePage.get(), options.password, source->name());
   return std::shared_ptr<const DatabaseFile>(
       new DatabaseFile(std::move(source), header, pageCount, std::move(codePage)));
 }
@@ -60,7 +57,10 @@ DatabaseFile::DatabaseFile(std::unique_ptr<ByteSource> source, const Header& hea
     : source_(std::move(source)),
       header_(header),
       pageCount_(pageCount),
-      codePage_(std::move(codePage)) {}
+      codePage_(std::move(codePage)) {
+  // Checked already; nothing keeps the stored password after that.
+  base::wipe(header_.password.bytes.data(), header_.password.bytes.size());
+}
 
 const format::TableDefLayout& DatabaseFile::tableDefLayout() const {
   return isJet3() ? format::kJet3TableDef : format::kJet4TableDef;

@@ -19,7 +19,7 @@ namespace jet {
 class DatabaseFile {
  public:
   // Reads and checks the header. Throws jet::Error (NotADatabase, UnsupportedFormat,
-  // PasswordProtected, Corrupt, Unsupported for an unavailable Jet 3 code page).
+  // PasswordProtected for a missing or wrong password, Corrupt, Unsupported for an unavailable Jet 3 code page).
   static std::shared_ptr<const DatabaseFile> open(std::unique_ptr<ByteSource> source,
                                                   const OpenOptions& options);
 

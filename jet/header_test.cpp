@@ -46,12 +46,12 @@ TEST(HeaderTest, VersionsCodePageAndKey) {
   EXPECT_EQ(jet3.pageSize, 2048u);
   EXPECT_EQ(jet3.codePage, 1252u);
   EXPECT_EQ(jet3.databaseKey, 0xA7E0C0FEu);
-  EXPECT_FALSE(jet3.hasPassword);
+  EXPECT_FALSE(jet3.hasPassword());
   const Header jet4 = masked(plainHeader(jet4File()));
   EXPECT_EQ(jet4.version, Version::Jet4);
   EXPECT_EQ(jet4.pageSize, 4096u);
   EXPECT_EQ(jet4.databaseKey, 0u);
-  EXPECT_FALSE(jet4.hasPassword);
+  EXPECT_FALSE(jet4.hasPassword());
 }
 
 // Jet 4 stores the password XORed with the whole part of the creation date (0x72), as a
@@ -63,21 +63,21 @@ TEST(HeaderTest, Jet4PasswordIsMaskedWithTheCreationDate) {
   std::memcpy(&plain[format::kJet4CreationDateOffset], &date, sizeof date);
   const uint8_t mask[4] = {0x18, 0xAE, 0x00, 0x00};
   for (size_t i = 0; i < format::kJet4PasswordLength; ++i) plain[format::kPasswordOffset + i] = mask[i % 4];
-  EXPECT_FALSE(masked(plain).hasPassword);
+  EXPECT_FALSE(masked(plain).hasPassword());
   std::vector<uint8_t> oneLetter = plain;
   oneLetter[format::kPasswordOffset + 38] ^= 'x';  // the twentieth character
-  EXPECT_TRUE(masked(oneLetter).hasPassword);
+  EXPECT_TRUE(masked(oneLetter).hasPassword());
   // A date that gives no mask leaves the password unreadable: it counts as set.
   std::vector<uint8_t> badDate = plain;
   for (size_t i = 0; i < 8; ++i) badDate[format::kJet4CreationDateOffset + i] = 0xFF;  // NaN
-  EXPECT_TRUE(masked(badDate).hasPassword);
+  EXPECT_TRUE(masked(badDate).hasPassword());
 }
 
 TEST(HeaderTest, Jet3PasswordIsPlain) {
   std::vector<uint8_t> plain = plainHeader(testing::jet3File());
-  EXPECT_FALSE(masked(plain).hasPassword);
+  EXPECT_FALSE(masked(plain).hasPassword());
   plain[format::kPasswordOffset + 19] = 'p';
-  EXPECT_TRUE(masked(plain).hasPassword);
+  EXPECT_TRUE(masked(plain).hasPassword());
 }
 
 TEST(HeaderTest, AceSignatureIsAccess2007OrLater) {

@@ -1,13 +1,15 @@
-// mdbtool: lists, exports and queries Access (.mdb) files, and makes Jet 4 files for tests.
+// mdbtool: lists, exports and queries Access files, and makes Jet 4 files for tests.
 // Failures go to stderr as "mdbtool: <message>" with exit status 1.
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
+#include "base/secret.h"
 #include "jet/database.h"
 #include "jet/writer.h"
 #include "sql/execute.h"
@@ -22,17 +24,19 @@ namespace {
 
 const char kUsage[] =
     "Usage:\n"
-    "  mdbtool [--codepage N] tables FILE        the user tables, one a line\n"
-    "  mdbtool [--codepage N] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
-    "  mdbtool [--codepage N] query FILE SQL     the rows of a SELECT, one a line, values\n"
-    "                                            separated by tabs (\\t \\n \\r \\\\ escaped)\n"
-    "  mdbtool make FILE                         a new Jet 4 (Access 2000) file from the\n"
-    "                                            instructions on standard input (below)\n"
-    "  mdbtool --help                            this text\n"
+    "  mdbtool [OPTIONS] tables FILE        the user tables, one a line\n"
+    "  mdbtool [OPTIONS] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
+    "  mdbtool [OPTIONS] query FILE SQL     the rows of a SELECT, one a line, values\n"
+    "                                       separated by tabs (\\t \\n \\r \\\\ escaped)\n"
+    "  mdbtool make FILE                    a new Jet 4 (Access 2000) file from the\n"
+    "                                       instructions on standard input (below)\n"
+    "  mdbtool --help                       this text\n"
     "\n"
     "Options:\n"
-    "  --codepage N  code page of the text in Jet 3 (Access 97) files, which the file does not\n"
-    "                reliably name; default 1252 (e.g. 936 for Simplified Chinese)\n"
+    "  --codepage N         code page of the text in Jet 3 (Access 97) files, which the file\n"
+    "                       does not reliably name; default 1252 (e.g. 936 for Simplified\n"
+    "                       Chinese)\n"
+    "  --password PASSWORD  the database password, for a file that has one\n"
     "\n"
     "Values: NULL is an empty field; booleans 1 and 0; Single and Double in the shortest form\n"
     "that reads back the same; Currency and Decimal exact; dates YYYY-MM-DD HH:MM:SS.\n"
@@ -70,7 +74,7 @@ struct Arguments {
   bool help = false;
 };
 
-Arguments parseArguments(const std::vector<std::string>& argv) {
+Arguments parseArguments(std::vector<std::string>& argv) {
   Arguments args;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& a = argv[i];
@@ -84,6 +88,10 @@ Arguments parseArguments(const std::vector<std::string>& argv) {
           args.options.jet3CodePage > 65535) {
         throw ToolError("--codepage needs a code page number, not \"" + n + "\"");
       }
+    } else if (a == "--password") {
+      if (i + 1 == argv.size()) throw ToolError("--password needs the password");
+      args.options.password = base::SecretText(argv[++i]);
+      base::wipe(argv[i]);
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       throw ToolError("unknown option \"" + a + "\" (see mdbtool --help)");
     } else {
@@ -167,10 +175,19 @@ void makeDatabase(const Arguments& args) {
   writer.save(args.words[1]);
 }
 
+// The password's copy in the process's own arguments, cleared once taken.
+void wipePasswordArgument(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--password") base::wipe(argv[i + 1], std::strlen(argv[i + 1]));
+  }
+}
+
 int run(int argc, char** argv) {
   prepareStandardStreams();
   try {
-    const Arguments args = parseArguments(utf8Arguments(argc, argv));
+    std::vector<std::string> words = utf8Arguments(argc, argv);
+    wipePasswordArgument(argc, argv);
+    const Arguments args = parseArguments(words);
     if (args.help) {
       std::fputs(kUsage, stdout);
       return 0;

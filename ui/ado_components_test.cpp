@@ -94,7 +94,7 @@ TEST_F(ComponentsTest, StartUpOpensTheConnectionOnceWithEverySettingApplied) {
   EXPECT_EQ(request.connectionString.find("Data Source"), "db1.mdb");
   EXPECT_EQ(request.mode, dataaccess::ConnectMode::ShareDenyNone);
   EXPECT_EQ(request.user, "");
-  EXPECT_EQ(request.password, "");
+  EXPECT_EQ(request.password.text(), "");
   EXPECT_FALSE(connection().loginPrompt());
   EXPECT_EQ(connection().dataSets().size(), 2u);
 

@@ -31,6 +31,7 @@ struct FileRule {
   const char* mdbEnvironment;    // extra environment of mdb-export
   const char* weRefuseWith;      // when set: mdbtool must fail with a message holding this
   bool sameRowsInAnotherOrder = false;
+  const char* password = nullptr;  // the database password, given to us (mdbtools needs none)
 };
 
 const FileRule kFileRules[] = {
@@ -38,8 +39,8 @@ const FileRule kFileRules[] = {
     // (this one says 1252 but holds GBK text, "GBK编码"): both readers are told the code page.
     {"charsetGBK.mdb", "--codepage 936", "MDB_JET3_CHARSET=GBK", nullptr},
     // The owner gave this database the password "password". mdbtools ignores passwords; we
-    // respect the owner's choice and refuse to open it without one.
-    {"V2000_with-password.mdb", "", "", "protected by a password"},
+    // read it with the password (and refuse it without, see Passwords below).
+    {"V2000_with-password.mdb", "", "", nullptr, false, "password"},
     // Access 2007 format (ACE): mdbtools reads part of it, we refuse it with a clear message.
     {"testV2007.accdb", "", "", "Access 2007 or later"},
     // Two rows were moved to other pages when they grew: the row stays in place as an overflow
@@ -179,7 +180,9 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   const FileRule* rule = fileRule(file);
   const std::string ourOptions = rule ? rule->ourOptions : "";
   const std::string mdbEnvironment = rule ? rule->mdbEnvironment : "";
-  const std::string mdbtool = std::string(MDBTOOL) + " " + ourOptions + " ";
+  const std::string password = rule && rule->password ? rule->password : "";
+  const std::string mdbtool = std::string(MDBTOOL) + " " + ourOptions + " " +
+                              (password.empty() ? "" : "--password " + shellQuote(password) + " ");
 
   const ToolRun ourTables = run(mdbtool + "tables " + shellQuote(path));
   if (rule && rule->weRefuseWith) {
@@ -195,6 +198,7 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
 
   jet::OpenOptions options;
   if (file == "charsetGBK.mdb") options.jet3CodePage = 936;
+  options.password = base::SecretText(password);
   const auto database = jet::Database::open(path, options);
   for (const std::string& table : lines(ourTables.out)) {
     SCOPED_TRACE("table " + table);
@@ -234,6 +238,27 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     }
     EXPECT_EQ(reported, 0) << "values differ";
   }
+}
+
+// A database password guards the file: without it, or with a wrong one, we refuse it in
+// Jet's words and show no password.
+TEST(Passwords, RefusedWithoutOrWithAWrongOne) {
+  const std::string path = std::string(JET_CORPUS_DIR) + "/V2000_with-password.mdb";
+  if (!fs::exists(path)) GTEST_SKIP() << "no V2000_with-password.mdb at " << JET_CORPUS_DIR;
+  const std::string mdbtool = std::string(MDBTOOL) + " ";
+  for (const std::string wrong : {"", "Password", "pass word", "tiger"}) {
+    SCOPED_TRACE(wrong);
+    const ToolRun refused = run(mdbtool + "--password " + shellQuote(wrong) + " export " + shellQuote(path) + " Table1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("mdbtool: Not a valid password.", 0), 0u) << refused.err;
+    if (!wrong.empty()) {
+      EXPECT_EQ(refused.err.find(wrong), std::string::npos) << refused.err;
+    }
+  }
+  const ToolRun none = run(mdbtool + "tables " + shellQuote(path));
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err.rfind("mdbtool: Not a valid password.", 0), 0u) << none.err;
 }
 
 // mdb-export 1.0.0 errors that the corpus does not show, on a file of our own writer: it
