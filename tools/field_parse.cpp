@@ -97,6 +97,18 @@ std::string unescape(std::string_view text) {
   throw ToolError("column \"" + column.name + "\": \"" + std::string(text) + "\" is not " + expected);
 }
 
+// A finite number of the column's floating type; range names it in the message for a number
+// too large for the type, or too small to be anything but 0 in it.
+template <typename Floating>
+Floating parseFloating(std::string_view text, const jet::ColumnSpec& column, const char* range) {
+  Floating value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool readWhole = result.ptr == text.data() + text.size();
+  if (readWhole && result.ec == std::errc() && std::isfinite(value)) return value;
+  if (readWhole && result.ec == std::errc::result_out_of_range) badField(text, column, range);
+  badField(text, column, "a finite number");
+}
+
 }  // namespace
 
 jet::ColumnSpec parseColumn(std::string_view name, std::string_view typeText) {
@@ -155,11 +167,13 @@ jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
       if (!parseDecimal(text, d) || d.scale > jet::kCurrencyScale) {
         badField(text, column, "an amount with at most 4 decimals");
       }
-      if (!jet::rescaleDecimal(d, jet::kCurrencyScale) || d.magnitude > static_cast<unsigned __int128>(INT64_MAX)) {
+      // Like any 64-bit whole number, Currency reaches one step further below 0 than above.
+      const auto largest = static_cast<unsigned __int128>(INT64_MAX) + (d.negative ? 1 : 0);
+      if (!jet::rescaleDecimal(d, jet::kCurrencyScale) || d.magnitude > largest) {
         badField(text, column, "within Currency's range");
       }
-      const auto tenThousandths = static_cast<int64_t>(d.magnitude);
-      return jet::Currency{d.negative ? -tenThousandths : tenThousandths};
+      const auto tenThousandths = static_cast<__int128>(d.magnitude);
+      return jet::Currency{static_cast<int64_t>(d.negative ? -tenThousandths : tenThousandths)};
     }
     case jet::DataType::Numeric: {
       jet::Decimal d;
@@ -167,19 +181,11 @@ jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
       return d;
     }
     case jet::DataType::Single:
-    case jet::DataType::Double: {
-      double d = 0;
-      const auto result = std::from_chars(text.data(), text.data() + text.size(), d);
-      if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(d)) {
-        badField(text, column, "a finite number");
-      }
-      if (column.type == jet::DataType::Single) {
-        const auto f = static_cast<float>(d);
-        if (!std::isfinite(f)) badField(text, column, "within Single's range");
-        return f;
-      }
-      return d;
-    }
+      // Read as a float directly: the shortest text of a Single then reads back as that
+      // Single, with no second rounding through a double.
+      return parseFloating<float>(text, column, "within Single's range");
+    case jet::DataType::Double:
+      return parseFloating<double>(text, column, "within Double's range");
     case jet::DataType::DateTime: {
       double days = 0;
       if (!parseDate(text, days)) badField(text, column, "a date YYYY-MM-DD or YYYY-MM-DD HH:MM:SS");
