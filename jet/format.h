@@ -1,10 +1,12 @@
 #pragma once
 // The Jet 3 / Jet 4 file format in one place: page types, offsets, masks and codes.
 // Offsets are from the start of a page (or of a row / descriptor where said). All integers
-// are little-endian. The reader uses these names and no raw numbers.
+// are little-endian. The reader and the test-data writer use these names and no raw numbers.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "jet/value.h"
 
 namespace jet::format {
 
@@ -21,10 +23,19 @@ constexpr uint8_t kPageData = 0x01;       // rows of a table, also long values (
 constexpr uint8_t kPageTableDef = 0x02;   // table definition (TDEF)
 constexpr uint8_t kPageUsageMap = 0x05;   // bitmap page of a reference usage map
 constexpr size_t kPageTypeOffset = 0;
+// Byte 1 is 0x01 on every page Access writes; readers ignore it.
+constexpr size_t kPageMarkerOffset = 1;
+constexpr uint8_t kPageMarker = 0x01;
+// Data and table-definition pages: the free space left on the page (2).
+constexpr size_t kFreeSpaceOffset = 2;
 
 // A page/row pointer: low byte = row number, upper 24 bits = page number.
 constexpr uint32_t kPointerRowMask = 0xFF;
 constexpr unsigned kPointerPageShift = 8;
+constexpr uint32_t kMaxPointerPage = (1u << 24) - 1;
+constexpr uint32_t pageRowPointer(uint32_t page, uint32_t row) {
+  return page << kPointerPageShift | row;
+}
 
 // ---- Header page (page 0) --------------------------------------------------------------
 //  offset  size  field
@@ -32,9 +43,11 @@ constexpr unsigned kPointerPageShift = 8;
 //  0x04    16    signature "Standard Jet DB\0" or "Standard ACE DB\0"
 //  0x14    1     version: 0 Jet 3, 1 Jet 4, 2+ Access 2007 and later
 //  0x18    126/128  run obfuscated with RC4 (key below); holds the fields that follow
+//  0x3A    2     default sort order (Jet 3; Jet 4 at 0x6E, 4 bytes), 1033 = "General"
 //  0x3C    2     code page (not trustworthy for Jet 3 text)
 //  0x3E    4     database key: non-zero => every page but 0 is RC4-encoded
 //  0x42    20/40 database password (Jet 4: UCS-2, XORed with a date mask)
+//  0x6E    4     default sort order (Jet 4)
 //  0x72    8     creation date (Jet 4), a double; its whole part builds the password mask
 constexpr size_t kSignatureOffset = 0x04;
 constexpr size_t kSignatureLength = 16;
@@ -52,6 +65,8 @@ constexpr size_t kDatabaseKeyOffset = 0x3E;
 constexpr size_t kPasswordOffset = 0x42;
 constexpr size_t kJet3PasswordLength = 20;
 constexpr size_t kJet4PasswordLength = 40;
+constexpr size_t kJet4SortOrderOffset = 0x6E;
+constexpr uint16_t kSortOrderGeneral = 1033;
 constexpr size_t kJet4CreationDateOffset = 0x72;
 // The smallest file that can hold page 0's fields.
 constexpr size_t kMinimumHeaderLength = kPasswordOffset + kJet4PasswordLength;
@@ -73,8 +88,9 @@ constexpr uint32_t kObjectIdPageMask = 0x00FFFFFF;
 //  field                     Jet 3  Jet 4
 //  type 0x02                 0      0
 //  next_pg (continuation)    4      4
+//  definition length (4)     -      8
 //  num_rows (4)              12     16
-//  table_type (1)            20     40
+//  table_type (1)            20     40   0x4E user, 0x53 system
 //  max_cols (2)              21     41
 //  num_var_cols (2)          23     43
 //  num_cols (2)              25     45
@@ -84,28 +100,37 @@ constexpr uint32_t kObjectIdPageMask = 0x00FFFFFF;
 //  free-pages pointer (4)    39     59
 //  real index entries        43     63   (8 / 12 bytes each), then the column descriptors
 // A continuation page repeats the 8-byte header; the definition bytes go on after it.
+// After the descriptors and the names, Jet 4 lists each long-value column's own usage maps,
+// [col_num:2][used-pages pointer:4][free-pages pointer:4], ended by 0xFFFF.
 constexpr size_t kTableDefNextPageOffset = 4;
 constexpr size_t kTableDefPageHeaderLength = 8;
+constexpr size_t kJet4TableDefLengthOffset = 8;
+constexpr uint8_t kTableTypeUser = 0x4E;
+constexpr uint8_t kTableTypeSystem = 0x53;
+constexpr uint16_t kLongValueMapListEnd = 0xFFFF;
 
 struct TableDefLayout {
   size_t rowCount;
+  size_t tableType;
   size_t maxColumns;
   size_t varColumnCount;
   size_t columnCount;
   size_t realIndexCount;
   size_t usedPagesPointer;
+  size_t freePagesPointer;
   size_t realIndexStart;
   size_t realIndexEntryLength;
 };
-constexpr TableDefLayout kJet3TableDef{12, 21, 23, 25, 31, 35, 43, 8};
-constexpr TableDefLayout kJet4TableDef{16, 41, 43, 45, 51, 55, 63, 12};
+constexpr TableDefLayout kJet3TableDef{12, 20, 21, 23, 25, 31, 35, 39, 43, 8};
+constexpr TableDefLayout kJet4TableDef{16, 40, 41, 43, 45, 51, 55, 59, 63, 12};
 
 // Column descriptor, offsets from its start.
 //  field                                  Jet 3  Jet 4
 //  type (1)                               0      0
 //  col_num (2), bit in the null mask      1      5
 //  index in the variable-offset table (2) 3      7
-//  precision (1) / scale (1), Decimal     11/12  11/12
+//  col_num again (2), as Access writes it -      9
+//  precision (1) / scale (1), Decimal     11/12  11/12  (text: the sort order (2) there)
 //  flags (1)                              13     15
 //  extended flags (1)                     -      16
 //  offset in the fixed area (2)           14     21
@@ -115,6 +140,7 @@ struct ColumnLayout {
   size_t type;
   size_t number;
   size_t varIndex;
+  size_t numberAgain;  // 0 = none
   size_t precision;
   size_t scale;
   size_t flags;
@@ -124,10 +150,12 @@ struct ColumnLayout {
   size_t descriptorLength;
   size_t nameLengthSize;  // Jet 3: 1-byte length + code-page bytes; Jet 4: 2-byte length + UCS-2
 };
-constexpr ColumnLayout kJet3Column{0, 1, 3, 11, 12, 13, 0, 14, 16, 18, 1};
-constexpr ColumnLayout kJet4Column{0, 5, 7, 11, 12, 15, 16, 21, 23, 25, 2};
+constexpr ColumnLayout kJet3Column{0, 1, 3, 0, 11, 12, 13, 0, 14, 16, 18, 1};
+constexpr ColumnLayout kJet4Column{0, 5, 7, 9, 11, 12, 15, 16, 21, 23, 25, 2};
 
 constexpr uint8_t kColumnFlagFixed = 0x01;
+constexpr uint8_t kColumnFlagNullable = 0x02;
+constexpr uint8_t kColumnFlagSystemTable = 0x10;  // seen on the columns of Access's own tables
 constexpr uint8_t kColumnExtFlagCompressedUnicode = 0x01;
 
 // ---- Usage maps -----------------------------------------------------------------------------
@@ -142,6 +170,8 @@ constexpr size_t kInlineMapStartPageOffset = 1;
 constexpr size_t kInlineMapBitmapOffset = 5;
 constexpr size_t kReferenceMapListOffset = 1;
 constexpr size_t kReferenceMapPageHeaderLength = 4;
+// Access's inline maps in Jet 4 are 69 bytes: type, start page and a 64-byte bitmap.
+constexpr size_t kJet4InlineMapBitmapLength = 64;
 
 // ---- Data pages -------------------------------------------------------------------------------
 //  field                Jet 3  Jet 4
@@ -153,6 +183,7 @@ constexpr size_t kReferenceMapPageHeaderLength = 4;
 // Rows are packed from the page end backwards: row i spans
 // [offset[i] & kRowOffsetMask, offset[i-1] & kRowOffsetMask), row 0 ends at the page end.
 constexpr size_t kDataPageOwnerOffset = 4;
+constexpr uint32_t kLongValuePageOwner = 0x4C41564C;  // "LVAL"
 struct DataPageLayout {
   size_t rowCount;
   size_t rowOffsets;
@@ -189,6 +220,25 @@ constexpr size_t kLongValueChainHeaderLength = 4;
 constexpr size_t kGuidLength = 16;
 constexpr size_t kDecimalLength = 17;  // sign byte, then four 32-bit words, most significant first
 constexpr uint8_t kDecimalNegative = 0x80;
+
+// The bytes a value of this type takes in the row's fixed area: 0 for Boolean (the value is its
+// bit in the null mask), -1 for a type whose length comes from the column's declared length.
+constexpr int fixedSizeOfType(uint8_t typeCode) {
+  switch (static_cast<DataType>(typeCode)) {
+    case DataType::Boolean: return 0;
+    case DataType::Byte: return 1;
+    case DataType::Integer: return 2;
+    case DataType::Long: return 4;
+    case DataType::Currency: return 8;
+    case DataType::Single: return 4;
+    case DataType::Double: return 8;
+    case DataType::DateTime: return 8;
+    case DataType::Guid: return static_cast<int>(kGuidLength);
+    case DataType::Numeric: return static_cast<int>(kDecimalLength);
+    default: return -1;
+  }
+}
+
 // Jet 4 compressed text starts with this marker; a 0x00 byte toggles 1-byte / 2-byte mode.
 constexpr uint8_t kCompressedTextMarker[2] = {0xFF, 0xFE};
 

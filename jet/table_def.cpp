@@ -64,22 +64,6 @@ std::vector<uint8_t> readUsageMapRow(const DatabaseFile& file, uint32_t pointer,
 
 }  // namespace
 
-int fixedSizeOfType(uint8_t typeCode) {
-  switch (static_cast<DataType>(typeCode)) {
-    case DataType::Boolean: return 0;
-    case DataType::Byte: return 1;
-    case DataType::Integer: return 2;
-    case DataType::Long: return 4;
-    case DataType::Currency: return 8;
-    case DataType::Single: return 4;
-    case DataType::Double: return 8;
-    case DataType::DateTime: return 8;
-    case DataType::Guid: return static_cast<int>(format::kGuidLength);
-    case DataType::Numeric: return static_cast<int>(format::kDecimalLength);
-    default: return -1;
-  }
-}
-
 TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
   const std::vector<uint8_t> bytes = readDefinitionBytes(file, page);
   const ByteCursor def(bytes, Place{"table definition", page});
@@ -116,7 +100,7 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     }
     column.fixedOffset = def.u16(at + columnLayout.fixedOffset, "column fixed offset");
     column.column.type = static_cast<DataType>(column.typeCode);
-    column.valueSize = fixedSizeOfType(column.typeCode);
+    column.valueSize = format::fixedSizeOfType(column.typeCode);
     column.column.length = def.u16(at + columnLayout.length, "column length");
     if (column.column.type == DataType::Numeric) {
       column.column.precision = def.u8(at + columnLayout.precision, "column precision");

@@ -15,7 +15,7 @@ struct ColumnDef {
   uint16_t number = 0;       // col_num: the column's bit in the null mask
   uint16_t varIndex = 0;     // entry in the row's variable-offset table
   uint16_t fixedOffset = 0;  // offset in the row's fixed area
-  int valueSize = -1;         // fixedSizeOfType(typeCode), kept for the scan's hot path
+  int valueSize = -1;         // format::fixedSizeOfType(typeCode), kept for the scan's hot path
   bool fixed = false;
   bool compressedUnicode = false;
 };
@@ -32,9 +32,5 @@ struct TableDef {
 // Reads the definition starting on page (following its continuation pages) and its usage
 // map row. Throws jet::Error(Corrupt) naming the page for anything out of place.
 TableDef readTableDef(const DatabaseFile& file, uint32_t page);
-
-// The size in the row of a fixed-length value of this type (0 for Boolean: the null-mask bit),
-// or -1 for a type whose fixed size comes from the column's declared length.
-int fixedSizeOfType(uint8_t typeCode);
 
 }  // namespace jet

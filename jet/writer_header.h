@@ -9,7 +9,4 @@ namespace jet::writer_detail {
 // and the creation date (days since 1899-12-30), which also keys the password mask.
 void writeHeaderPage(uint8_t* page, uint16_t codePage, double creationDate);
 
-// RC4 (key scheduling plus keystream XOR) over data, in place.
-void rc4(const uint8_t* key, int keyLength, uint8_t* data, int length);
-
 }  // namespace jet::writer_detail

@@ -7,27 +7,24 @@
 namespace jet::writer_detail {
 
 namespace {
-constexpr uint32_t kInlineFlag = 0x80000000;
-constexpr uint32_t kSingleRowFlag = 0x40000000;
-constexpr uint32_t kOwnerLval = 0x4C41564C;  // "LVAL" as the TDEF field of the page
-constexpr size_t kChainLink = 4;             // each piece of a chain starts with the next pointer
+constexpr size_t kChainLink = format::kLongValueChainHeaderLength;  // the next piece's pointer
 // Start a fresh page rather than leave a sliver of a piece behind.
 constexpr size_t kSmallestPiece = 64;
 }  // namespace
 
 DataPageWriter& LongValueStore::pageWithRoom(size_t wanted) {
   if (!current_ || current_->room() < std::min(wanted, kMaxRowLength)) {
-    current_.emplace(file_, kOwnerLval);
+    current_.emplace(file_, format::kLongValuePageOwner);
     pages_.push_back(current_->number());
   }
   return *current_;
 }
 
 void LongValueStore::append(std::vector<uint8_t>& row, std::span<const uint8_t> data) {
-  if (data.size() >= (1u << 30)) throw WriteError("a long value of 1 GiB or more does not fit Jet 4");
+  if (data.size() > format::kLongValueLengthMask) throw WriteError("a long value of 1 GiB or more does not fit Jet 4");
   const auto length = static_cast<uint32_t>(data.size());
   if (data.size() <= kInlineLongValue) {
-    append32(row, length | kInlineFlag);
+    append32(row, length | format::kLongValueInline);
     append32(row, 0);
     append32(row, 0);
     row.insert(row.end(), data.begin(), data.end());
@@ -36,8 +33,8 @@ void LongValueStore::append(std::vector<uint8_t>& row, std::span<const uint8_t> 
   if (data.size() <= kMaxRowLength) {
     DataPageWriter& page = pageWithRoom(data.size());
     const uint32_t at = page.addRow(data);
-    append32(row, length | kSingleRowFlag);
-    append32(row, pageRowPointer(page.number(), at));
+    append32(row, length | format::kLongValueSingleRow);
+    append32(row, format::pageRowPointer(page.number(), at));
     append32(row, 0);
     return;
   }
@@ -51,9 +48,9 @@ void LongValueStore::append(std::vector<uint8_t>& row, std::span<const uint8_t> 
     piece.assign(kChainLink, 0);
     piece.insert(piece.end(), data.begin() + done, data.begin() + done + take);
     const uint32_t at = page.addRow(piece);
-    const uint32_t pointer = pageRowPointer(page.number(), at);
+    const uint32_t pointer = format::pageRowPointer(page.number(), at);
     if (previous != 0) {
-      put32(rowData(file_, previous >> 8, previous & 0xFF), pointer);
+      put32(rowData(file_, previous), pointer);
     } else {
       first = pointer;
     }

@@ -13,7 +13,6 @@ namespace jet::writer_detail {
 
 // Values up to this many bytes stay in the row, as Access keeps short memos.
 constexpr size_t kInlineLongValue = 64;
-constexpr size_t kLongValueHeader = 12;
 
 class LongValueStore {
  public:

@@ -5,11 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "jet/format.h"
+
 namespace jet::writer_detail {
 
-constexpr size_t kPageSize = 4096;        // Jet 4
-constexpr size_t kDataPageHeader = 14;    // type, 0x01, free space, TDEF page, 4 unused, row count
-constexpr size_t kMaxRowsPerPage = 255;   // a row number is one byte of a page/row pointer
+constexpr size_t kPageSize = format::kJet4PageSize;
+constexpr size_t kDataPageHeader = format::kJet4DataPage.rowOffsets;
+constexpr size_t kMaxRowsPerPage = format::kPointerRowMask;  // a row number is one byte of a pointer
 // Longest row that fits on an empty data page with its offset slot.
 constexpr size_t kMaxRowLength = kPageSize - kDataPageHeader - 2;
 
@@ -30,9 +32,6 @@ inline void append32(std::vector<uint8_t>& out, uint32_t v) {
   append16(out, v >> 16);
 }
 
-// A page/row pointer: row number in the low byte, page number above it.
-inline uint32_t pageRowPointer(uint32_t page, uint32_t row) { return page << 8 | row; }
-
 // The whole file as an array of pages, grown one page at a time.
 class PageFile {
  public:
@@ -49,9 +48,9 @@ class PageFile {
   std::vector<uint8_t> bytes_;
 };
 
-// The bytes of a row already on a data page, for patching a pointer written before its target.
-// Valid until the next page is allocated.
-uint8_t* rowData(PageFile& file, uint32_t page, uint32_t row);
+// The bytes of the row a page/row pointer names, already on a data page, for patching a pointer
+// written before its target. Valid until the next page is allocated.
+uint8_t* rowData(PageFile& file, uint32_t pointer);
 
 // A data page (type 0x01) whose rows are packed from its end towards its header.
 class DataPageWriter {

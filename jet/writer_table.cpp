@@ -11,26 +11,14 @@ namespace {
 
 constexpr size_t kMaxColumns = 255;
 constexpr size_t kMaxNameLength = 64;
-constexpr size_t kColumnDescriptor = 25;
-constexpr size_t kDefinitionHeader = 8;  // type, 0x01, free space, next page
-constexpr uint8_t kFlagFixed = 0x01;
-constexpr uint8_t kFlagNullable = 0x02;
-constexpr uint8_t kFlagSystem = 0x10;       // as on the columns of Access's own tables
-constexpr uint8_t kExtraCompressed = 0x01;  // Unicode compression, Access's default for text
-constexpr uint16_t kGeneralSortOrder = 1033;
+constexpr format::TableDefLayout kTableDef = format::kJet4TableDef;
+constexpr format::ColumnLayout kDescriptor = format::kJet4Column;
+constexpr size_t kDefinitionHeader = format::kTableDefPageHeaderLength;
 
-// Bytes in the fixed area, or 0 for a variable-length type.
+// Bytes in the fixed area, or 0 for Boolean (the null-mask bit) and variable-length types.
 uint16_t fixedLength(DataType type) {
-  switch (type) {
-    case DataType::Boolean: return 0;
-    case DataType::Byte: return 1;
-    case DataType::Integer: return 2;
-    case DataType::Long: case DataType::Single: return 4;
-    case DataType::Currency: case DataType::Double: case DataType::DateTime: return 8;
-    case DataType::Guid: return 16;
-    case DataType::Numeric: return 17;
-    default: return 0;
-  }
+  const int size = format::fixedSizeOfType(static_cast<uint8_t>(type));
+  return static_cast<uint16_t>(size > 0 ? size : 0);
 }
 
 bool isFixed(DataType type) {
@@ -92,7 +80,7 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
   }
   for (size_t i = 0; i < specs_.size(); ++i) {
     const ColumnSpec& spec = specs_[i];
-    ColumnLayout column;
+    ColumnPlacement column;
     column.spec = spec;
     column.number = static_cast<uint16_t>(i);
     checkName(spec.name, "table \"" + name_ + "\", column");
@@ -109,7 +97,7 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
         if (spec.precision < 1 || spec.precision > 28 || spec.scale > spec.precision) {
           fail(column, "Decimal needs a precision of 1 to 28 and a scale of 0 to the precision");
         }
-        column.length = 17;
+        column.length = format::kDecimalLength;
         break;
       case DataType::BigInt:
         fail(column, "BigInt columns do not exist in Jet 4");
@@ -121,8 +109,12 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
         break;
     }
     column.fixed = isFixed(spec.type);
-    column.flags = static_cast<uint8_t>(kFlagNullable | (column.fixed ? kFlagFixed : 0) | (system_ ? kFlagSystem : 0));
-    if (!system_ && (spec.type == DataType::Text || spec.type == DataType::Memo)) column.extraFlags = kExtraCompressed;
+    column.flags = static_cast<uint8_t>(format::kColumnFlagNullable | (column.fixed ? format::kColumnFlagFixed : 0) |
+                                        (system_ ? format::kColumnFlagSystemTable : 0));
+    // Unicode compression is Access's default for text.
+    if (!system_ && (spec.type == DataType::Text || spec.type == DataType::Memo)) {
+      column.extraFlags = format::kColumnExtFlagCompressedUnicode;
+    }
     if (column.fixed) {
       column.fixedOffset = fixedSize_;
       fixedSize_ = static_cast<uint16_t>(fixedSize_ + fixedLength(spec.type));
@@ -140,15 +132,15 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
   for (size_t i = 0; i < pages; ++i) definitionPages_.push_back(file_.allocate());
 }
 
-void TableBuilder::fail(const ColumnLayout& column, const std::string& problem) const {
+void TableBuilder::fail(const ColumnPlacement& column, const std::string& problem) const {
   throw WriteError("table \"" + name_ + "\", column \"" + column.spec.name + "\": " + problem);
 }
 
-void TableBuilder::failType(const ColumnLayout& column) const {
+void TableBuilder::failType(const ColumnPlacement& column) const {
   fail(column, "a value of another type cannot be stored in a " + typeName(column.spec.type) + " column");
 }
 
-void TableBuilder::encodeValue(const ColumnLayout& column, const Value& value, uint8_t* fixed, bool& notNull) {
+void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed, bool& notNull) {
   notNull = !isNull(value);
   if (!notNull) return;
   const DataType type = column.spec.type;
@@ -201,11 +193,11 @@ void TableBuilder::encodeValue(const ColumnLayout& column, const Value& value, u
       return;
     case DataType::Guid:
       if (!std::holds_alternative<Guid>(value)) failType(column);
-      std::memcpy(fixed, std::get<Guid>(value).bytes.data(), 16);
+      std::memcpy(fixed, std::get<Guid>(value).bytes.data(), format::kGuidLength);
       return;
     case DataType::Text:
       if (!std::holds_alternative<std::string>(value)) failType(column);
-      if (appendText(row_, std::get<std::string>(value), column.extraFlags & kExtraCompressed) > column.spec.maxLength) {
+      if (appendText(row_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode) > column.spec.maxLength) {
         fail(column, "the text is longer than " + std::to_string(column.spec.maxLength) + " characters");
       }
       return;
@@ -219,7 +211,7 @@ void TableBuilder::encodeValue(const ColumnLayout& column, const Value& value, u
     case DataType::Memo:
       if (!std::holds_alternative<std::string>(value)) failType(column);
       scratch_.clear();
-      appendText(scratch_, std::get<std::string>(value), column.extraFlags & kExtraCompressed);
+      appendText(scratch_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode);
       longValues_.at(column.number).append(row_, scratch_);
       return;
     case DataType::Ole:
@@ -244,7 +236,7 @@ void TableBuilder::addRow(std::span<const Value> values) {
   row_.assign(2 + fixedSize_, 0);
   put16(row_.data(), columnCount);
   bool notNull = false;
-  for (const ColumnLayout& column : layout_) {
+  for (const ColumnPlacement& column : layout_) {
     if (!column.fixed) continue;
     encodeValue(column, values[column.number], row_.data() + 2 + column.fixedOffset, notNull);
     if (notNull) nullMask[column.number / 8] |= static_cast<uint8_t>(1u << (column.number % 8));
@@ -252,7 +244,7 @@ void TableBuilder::addRow(std::span<const Value> values) {
   std::vector<uint32_t> offsets;
   offsets.reserve(variableCount_ + 1);
   for (size_t index : variableOrder_) {
-    const ColumnLayout& column = layout_[index];
+    const ColumnPlacement& column = layout_[index];
     offsets.push_back(static_cast<uint32_t>(row_.size()));
     encodeValue(column, values[column.number], nullptr, notNull);
     if (notNull) nullMask[column.number / 8] |= static_cast<uint8_t>(1u << (column.number % 8));
@@ -278,43 +270,43 @@ void TableBuilder::addRow(std::span<const Value> values) {
 
 std::vector<uint8_t> TableBuilder::definition(
     uint32_t usedMap, uint32_t freeMap, const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const {
-  std::vector<uint8_t> out(63, 0);
-  out[0] = 0x02;
-  out[1] = 0x01;
-  put32(out.data() + 16, rows_);
-  out[40] = system_ ? 0x53 : 0x4E;
-  put16(out.data() + 41, static_cast<uint32_t>(layout_.size()));  // max_cols: no deleted columns
-  put16(out.data() + 43, variableCount_);
-  put16(out.data() + 45, static_cast<uint32_t>(layout_.size()));
-  put32(out.data() + 55, usedMap);
-  put32(out.data() + 59, freeMap);
-  for (const ColumnLayout& column : layout_) {
-    uint8_t d[kColumnDescriptor] = {};
-    d[0] = static_cast<uint8_t>(column.spec.type);
-    put16(d + 5, column.number);
-    put16(d + 7, column.varIndex);
-    put16(d + 9, column.number);
+  std::vector<uint8_t> out(kTableDef.realIndexStart, 0);  // no indexes: the columns follow
+  out[format::kPageTypeOffset] = format::kPageTableDef;
+  out[format::kPageMarkerOffset] = format::kPageMarker;
+  put32(out.data() + kTableDef.rowCount, rows_);
+  out[kTableDef.tableType] = system_ ? format::kTableTypeSystem : format::kTableTypeUser;
+  put16(out.data() + kTableDef.maxColumns, static_cast<uint32_t>(layout_.size()));  // no deleted columns
+  put16(out.data() + kTableDef.varColumnCount, variableCount_);
+  put16(out.data() + kTableDef.columnCount, static_cast<uint32_t>(layout_.size()));
+  put32(out.data() + kTableDef.usedPagesPointer, usedMap);
+  put32(out.data() + kTableDef.freePagesPointer, freeMap);
+  for (const ColumnPlacement& column : layout_) {
+    uint8_t d[kDescriptor.descriptorLength] = {};
+    d[kDescriptor.type] = static_cast<uint8_t>(column.spec.type);
+    put16(d + kDescriptor.number, column.number);
+    put16(d + kDescriptor.varIndex, column.varIndex);
+    put16(d + kDescriptor.numberAgain, column.number);
     if (column.spec.type == DataType::Numeric) {
-      d[11] = column.spec.precision;
-      d[12] = column.spec.scale;
+      d[kDescriptor.precision] = column.spec.precision;
+      d[kDescriptor.scale] = column.spec.scale;
     } else {
-      put16(d + 11, kGeneralSortOrder);
+      put16(d + kDescriptor.precision, format::kSortOrderGeneral);
     }
-    d[15] = column.flags;
-    d[16] = column.extraFlags;
-    put16(d + 21, column.fixedOffset);
-    put16(d + 23, column.length);
-    out.insert(out.end(), d, d + kColumnDescriptor);
+    d[kDescriptor.flags] = column.flags;
+    d[kDescriptor.extendedFlags] = column.extraFlags;
+    put16(d + kDescriptor.fixedOffset, column.fixedOffset);
+    put16(d + kDescriptor.length, column.length);
+    out.insert(out.end(), d, d + kDescriptor.descriptorLength);
   }
-  for (const ColumnLayout& column : layout_) appendName(out, column.spec.name);
+  for (const ColumnPlacement& column : layout_) appendName(out, column.spec.name);
   // Each long-value column's own usage maps, ended by 0xFFFF.
   for (const auto& [number, maps] : longValueMaps) {
     append16(out, number);
     append32(out, maps.first);
     append32(out, maps.second);
   }
-  append16(out, 0xFFFF);
-  put32(out.data() + 8, static_cast<uint32_t>(out.size()));
+  append16(out, format::kLongValueMapListEnd);
+  put32(out.data() + format::kJet4TableDefLengthOffset, static_cast<uint32_t>(out.size()));
   return out;
 }
 
@@ -335,11 +327,12 @@ void TableBuilder::finish(UsageMapWriter& maps) {
     const size_t take = std::min(bytes.size() - done, kPageSize - skip);
     std::memcpy(page + skip, bytes.data() + done, take);
     done += take;
-    page[0] = 0x02;
-    page[1] = 0x01;
+    page[format::kPageTypeOffset] = format::kPageTableDef;
+    page[format::kPageMarkerOffset] = format::kPageMarker;
     const size_t used = skip + take;
-    put16(page + 2, static_cast<uint32_t>(used + kDefinitionHeader <= kPageSize ? kPageSize - used - kDefinitionHeader : 0));
-    put32(page + 4, i + 1 < definitionPages_.size() ? definitionPages_[i + 1] : 0);
+    put16(page + format::kFreeSpaceOffset,
+          static_cast<uint32_t>(used + kDefinitionHeader <= kPageSize ? kPageSize - used - kDefinitionHeader : 0));
+    put32(page + format::kTableDefNextPageOffset, i + 1 < definitionPages_.size() ? definitionPages_[i + 1] : 0);
   }
 }
 

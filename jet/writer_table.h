@@ -17,7 +17,7 @@
 
 namespace jet::writer_detail {
 
-struct ColumnLayout {
+struct ColumnPlacement {
   ColumnSpec spec;
   uint16_t number = 0;       // col_num: position in the row's null mask
   bool fixed = false;
@@ -48,14 +48,14 @@ class TableBuilder {
   // continuation pages' headers not).
   std::vector<uint8_t> definition(uint32_t usedMap, uint32_t freeMap,
                                   const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const;
-  void encodeValue(const ColumnLayout& column, const Value& value, uint8_t* fixed, bool& notNull);
-  [[noreturn]] void failType(const ColumnLayout& column) const;
-  [[noreturn]] void fail(const ColumnLayout& column, const std::string& problem) const;
+  void encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed, bool& notNull);
+  [[noreturn]] void failType(const ColumnPlacement& column) const;
+  [[noreturn]] void fail(const ColumnPlacement& column, const std::string& problem) const;
 
   PageFile& file_;
   std::string name_;
   std::vector<ColumnSpec> specs_;
-  std::vector<ColumnLayout> layout_;
+  std::vector<ColumnPlacement> layout_;
   std::vector<size_t> variableOrder_;  // indexes into layout_, by varIndex
   bool system_;
   uint16_t fixedSize_ = 0;

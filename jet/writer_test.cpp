@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "jet/database.h"
-#include "jet/writer_header.h"
+#include "jet/header.h"
 
 namespace jet {
 namespace {
@@ -223,22 +223,15 @@ TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
   EXPECT_FALSE(cursor->next());
 }
 
-TEST(Writer, HeaderUnmasksToJet4WithoutKeyOrPassword) {
+TEST(Writer, HeaderReadsAsJet4WithoutKeyOrPassword) {
   Writer writer;
   writer.addTable("t", {{"a", DataType::Long}});
-  std::vector<uint8_t> page(writer.bytes().begin(), writer.bytes().begin() + 4096);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(page.data() + 4)), "Standard Jet DB");
-  EXPECT_EQ(page[0x14], 1);
-  const uint8_t key[] = {0xC7, 0xDA, 0x39, 0x6B};
-  writer_detail::rc4(key, 4, page.data() + 0x18, 128);
-  EXPECT_EQ(page[0x3C] | page[0x3D] << 8, 1252);
-  EXPECT_EQ(page[0x3E] | page[0x3F] | page[0x40] | page[0x41], 0) << "database key";
-  double created;
-  std::memcpy(&created, page.data() + 0x72, 8);
-  const auto mask = static_cast<uint32_t>(static_cast<int32_t>(created));
-  for (int i = 0; i < 40; ++i) {
-    EXPECT_EQ(page[0x42 + i] ^ static_cast<uint8_t>(mask >> (8 * (i % 4))), 0) << "password byte " << i;
-  }
+  const Header header = readHeader(writer.bytes(), "t.mdb");
+  EXPECT_EQ(header.version, Version::Jet4);
+  EXPECT_EQ(header.pageSize, 4096u);
+  EXPECT_EQ(header.codePage, 1252u);
+  EXPECT_EQ(header.databaseKey, 0u) << "pages would be RC4-encoded";
+  EXPECT_FALSE(header.hasPassword());
 }
 
 TEST(Writer, SameInputGivesSameBytes) {

@@ -5,16 +5,16 @@
 namespace jet::writer_detail {
 
 namespace {
-constexpr size_t kInlineBitmapBytes = 64;  // 69-byte map row: type, start page, bitmap
+constexpr size_t kInlineBitmapBytes = format::kJet4InlineMapBitmapLength;
 constexpr uint32_t kInlinePages = kInlineBitmapBytes * 8;
-constexpr uint32_t kPagesPerBitmapPage = (kPageSize - 4) * 8;
+constexpr uint32_t kPagesPerBitmapPage = (kPageSize - format::kReferenceMapPageHeaderLength) * 8;
 }  // namespace
 
 UsageMapWriter::UsageMapWriter(PageFile& file) : file_(file) { current_.emplace(file_, 0); }
 
 uint32_t UsageMapWriter::addRow(const std::vector<uint8_t>& row) {
   if (current_->room() < row.size()) current_.emplace(file_, 0);
-  return pageRowPointer(current_->number(), current_->addRow(row));
+  return format::pageRowPointer(current_->number(), current_->addRow(row));
 }
 
 uint32_t UsageMapWriter::write(const std::vector<uint32_t>& pages) {
@@ -22,10 +22,12 @@ uint32_t UsageMapWriter::write(const std::vector<uint32_t>& pages) {
   const uint32_t first = pages.empty() ? 0 : *std::min_element(pages.begin(), pages.end());
   const uint32_t last = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
   if (last - first < kInlinePages) {
-    row.assign(1 + 4 + kInlineBitmapBytes, 0);
-    row[0] = 0;
-    put32(row.data() + 1, first);
-    for (uint32_t p : pages) row[5 + (p - first) / 8] |= static_cast<uint8_t>(1u << ((p - first) % 8));
+    row.assign(format::kInlineMapBitmapOffset + kInlineBitmapBytes, 0);
+    row[0] = format::kUsageMapInline;
+    put32(row.data() + format::kInlineMapStartPageOffset, first);
+    for (uint32_t p : pages) {
+      row[format::kInlineMapBitmapOffset + (p - first) / 8] |= static_cast<uint8_t>(1u << ((p - first) % 8));
+    }
     return addRow(row);
   }
   // Reference map: entry k names the bitmap page for pages k*kPagesPerBitmapPage onwards.
@@ -36,15 +38,17 @@ uint32_t UsageMapWriter::write(const std::vector<uint32_t>& pages) {
     if (bitmap == 0) {
       bitmap = file_.allocate();
       uint8_t* header = file_.page(bitmap);
-      header[0] = 0x05;
-      header[1] = 0x01;
+      header[format::kPageTypeOffset] = format::kPageUsageMap;
+      header[format::kPageMarkerOffset] = format::kPageMarker;
     }
     const uint32_t bit = p % kPagesPerBitmapPage;
-    file_.page(bitmap)[4 + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    file_.page(bitmap)[format::kReferenceMapPageHeaderLength + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
   }
-  row.assign(1 + 4 * entries, 0);
-  row[0] = 1;
-  for (uint32_t k = 0; k < entries; ++k) put32(row.data() + 1 + 4 * k, bitmapPages[k]);
+  row.assign(format::kReferenceMapListOffset + 4 * entries, 0);
+  row[0] = format::kUsageMapReference;
+  for (uint32_t k = 0; k < entries; ++k) {
+    put32(row.data() + format::kReferenceMapListOffset + 4 * k, bitmapPages[k]);
+  }
   return addRow(row);
 }
 
