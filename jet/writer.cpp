@@ -32,7 +32,7 @@ constexpr int64_t kTypeContainer = 3;
 constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
 
 // The columns of MSysObjects in column-number order, as Access defines them.
-std::vector<ColumnSpec> catalogueColumns() {
+std::vector<ColumnDefinition> catalogueColumns() {
   return {
       {"Id", DataType::Long},           {"ParentId", DataType::Long},
       {"Name", DataType::Text},         {"Type", DataType::Integer},
@@ -65,7 +65,7 @@ WriterTable::WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder) :
 WriterTable::~WriterTable() = default;
 void WriterTable::addRow(std::span<const Value> values) { builder_->addRow(values); }
 const std::string& WriterTable::name() const { return builder_->name(); }
-const std::vector<ColumnSpec>& WriterTable::columns() const { return builder_->columns(); }
+const std::vector<ColumnDefinition>& WriterTable::columns() const { return builder_->columns(); }
 uint32_t WriterTable::rowCount() const { return builder_->rowCount(); }
 
 Writer::Writer() : file_(std::make_unique<PageFile>()) {
@@ -77,7 +77,7 @@ Writer::Writer() : file_(std::make_unique<PageFile>()) {
 
 Writer::~Writer() = default;
 
-WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnSpec> columns) {
+WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinition> columns) {
   if (finished_) throw WriteError("table \"" + name + "\": tables cannot be added once the file is complete");
   if (base::equalsIgnoringCase(name, "MSysObjects")) throw WriteError("table \"" + name + "\": the name is Access's own");
   for (const auto& table : tables_) {

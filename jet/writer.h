@@ -29,7 +29,7 @@ class WriteError : public base::Failure {
   const char* kind() const noexcept override { return "WriteError"; }
 };
 
-struct ColumnSpec {
+struct ColumnDefinition {
   std::string name;  // UTF-8, 1 to 64 characters
   DataType type = DataType::Long;
   uint8_t precision = 18;   // Numeric: total digits, 1 to 28
@@ -56,7 +56,7 @@ class WriterTable {
   void addRow(std::initializer_list<Value> values) { addRow(std::span(values.begin(), values.size())); }
 
   const std::string& name() const;
-  const std::vector<ColumnSpec>& columns() const;
+  const std::vector<ColumnDefinition>& columns() const;
   uint32_t rowCount() const;
 
  private:
@@ -73,7 +73,7 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   // Adds a local user table. Names must be unique without regard to case.
-  WriterTable& addTable(const std::string& name, std::vector<ColumnSpec> columns);
+  WriterTable& addTable(const std::string& name, std::vector<ColumnDefinition> columns);
 
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its
   // bytes. After the first call no table or row can be added.

@@ -72,29 +72,29 @@ void appendName(std::vector<uint8_t>& out, const std::string& name) {
 
 }  // namespace
 
-TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnSpec> columns, bool system)
-    : file_(file), name_(std::move(name)), specs_(std::move(columns)), system_(system) {
+TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system)
+    : file_(file), name_(std::move(name)), definitions_(std::move(columns)), system_(system) {
   checkName(name_, "table");
-  if (specs_.empty() || specs_.size() > kMaxColumns) {
+  if (definitions_.empty() || definitions_.size() > kMaxColumns) {
     throw WriteError("table \"" + name_ + "\": a table has 1 to 255 columns");
   }
-  for (size_t i = 0; i < specs_.size(); ++i) {
-    const ColumnSpec& spec = specs_[i];
+  for (size_t i = 0; i < definitions_.size(); ++i) {
+    const ColumnDefinition& definition = definitions_[i];
     ColumnPlacement column;
-    column.spec = spec;
+    column.definition = definition;
     column.number = static_cast<uint16_t>(i);
-    checkName(spec.name, "table \"" + name_ + "\", column");
+    checkName(definition.name, "table \"" + name_ + "\", column");
     for (size_t j = 0; j < i; ++j) {
-      if (base::equalsIgnoringCase(specs_[j].name, spec.name)) fail(column, "the name is used twice");
+      if (base::equalsIgnoringCase(definitions_[j].name, definition.name)) fail(column, "the name is used twice");
     }
-    switch (spec.type) {
+    switch (definition.type) {
       case DataType::Text:
       case DataType::Binary:
-        if (spec.maxLength < 1 || spec.maxLength > 255) fail(column, "the length must be 1 to 255");
-        column.length = static_cast<uint16_t>(spec.type == DataType::Text ? 2 * spec.maxLength : spec.maxLength);
+        if (definition.maxLength < 1 || definition.maxLength > 255) fail(column, "the length must be 1 to 255");
+        column.length = static_cast<uint16_t>(definition.type == DataType::Text ? 2 * definition.maxLength : definition.maxLength);
         break;
       case DataType::Numeric:
-        if (spec.precision < 1 || spec.precision > 28 || spec.scale > spec.precision) {
+        if (definition.precision < 1 || definition.precision > 28 || definition.scale > definition.precision) {
           fail(column, "Decimal needs a precision of 1 to 28 and a scale of 0 to the precision");
         }
         column.length = format::kDecimalLength;
@@ -105,24 +105,24 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
         column.length = 1;  // Access states 1 although the value lives in the null mask
         break;
       default:
-        column.length = fixedLength(spec.type);
+        column.length = fixedLength(definition.type);
         break;
     }
-    column.fixed = isFixed(spec.type);
+    column.fixed = isFixed(definition.type);
     column.flags = static_cast<uint8_t>(format::kColumnFlagNullable | (column.fixed ? format::kColumnFlagFixed : 0) |
                                         (system_ ? format::kColumnFlagSystemTable : 0));
     // Unicode compression is Access's default for text.
-    if (!system_ && (spec.type == DataType::Text || spec.type == DataType::Memo)) {
+    if (!system_ && (definition.type == DataType::Text || definition.type == DataType::Memo)) {
       column.extraFlags = format::kColumnExtFlagCompressedUnicode;
     }
     if (column.fixed) {
       column.fixedOffset = fixedSize_;
-      fixedSize_ = static_cast<uint16_t>(fixedSize_ + fixedLength(spec.type));
+      fixedSize_ = static_cast<uint16_t>(fixedSize_ + fixedLength(definition.type));
     } else {
       column.varIndex = variableCount_++;
       variableOrder_.push_back(i);
     }
-    if (isLongValue(spec.type)) longValues_.emplace(column.number, LongValueStore(file_));
+    if (isLongValue(definition.type)) longValues_.emplace(column.number, LongValueStore(file_));
     layout_.push_back(column);
   }
   std::map<uint16_t, std::pair<uint32_t, uint32_t>> longValueMaps;
@@ -133,17 +133,17 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnS
 }
 
 void TableBuilder::fail(const ColumnPlacement& column, const std::string& problem) const {
-  throw WriteError("table \"" + name_ + "\", column \"" + column.spec.name + "\": " + problem);
+  throw WriteError("table \"" + name_ + "\", column \"" + column.definition.name + "\": " + problem);
 }
 
 void TableBuilder::failType(const ColumnPlacement& column) const {
-  fail(column, "a value of another type cannot be stored in a " + typeName(column.spec.type) + " column");
+  fail(column, "a value of another type cannot be stored in a " + typeName(column.definition.type) + " column");
 }
 
 void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed, bool& notNull) {
   notNull = !isNull(value);
   if (!notNull) return;
-  const DataType type = column.spec.type;
+  const DataType type = column.definition.type;
   switch (type) {
     case DataType::Boolean:
       if (!std::holds_alternative<bool>(value)) failType(column);
@@ -186,9 +186,9 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       return;
     case DataType::Numeric:
       if (!std::holds_alternative<Decimal>(value)) failType(column);
-      if (!encodeDecimal(fixed, std::get<Decimal>(value), column.spec.precision, column.spec.scale)) {
-        fail(column, "the value does not fit Decimal(" + std::to_string(column.spec.precision) + "," +
-                         std::to_string(column.spec.scale) + ")");
+      if (!encodeDecimal(fixed, std::get<Decimal>(value), column.definition.precision, column.definition.scale)) {
+        fail(column, "the value does not fit Decimal(" + std::to_string(column.definition.precision) + "," +
+                         std::to_string(column.definition.scale) + ")");
       }
       return;
     case DataType::Guid:
@@ -197,14 +197,14 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       return;
     case DataType::Text:
       if (!std::holds_alternative<std::string>(value)) failType(column);
-      if (appendText(row_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode) > column.spec.maxLength) {
-        fail(column, "the text is longer than " + std::to_string(column.spec.maxLength) + " characters");
+      if (appendText(row_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode) > column.definition.maxLength) {
+        fail(column, "the text is longer than " + std::to_string(column.definition.maxLength) + " characters");
       }
       return;
     case DataType::Binary:
       if (!std::holds_alternative<Bytes>(value)) failType(column);
-      if (std::get<Bytes>(value).size() > column.spec.maxLength) {
-        fail(column, "the value is longer than " + std::to_string(column.spec.maxLength) + " bytes");
+      if (std::get<Bytes>(value).size() > column.definition.maxLength) {
+        fail(column, "the value is longer than " + std::to_string(column.definition.maxLength) + " bytes");
       }
       row_.insert(row_.end(), std::get<Bytes>(value).begin(), std::get<Bytes>(value).end());
       return;
@@ -282,13 +282,13 @@ std::vector<uint8_t> TableBuilder::definition(
   put32(out.data() + kTableDef.freePagesPointer, freeMap);
   for (const ColumnPlacement& column : layout_) {
     uint8_t d[kDescriptor.descriptorLength] = {};
-    d[kDescriptor.type] = static_cast<uint8_t>(column.spec.type);
+    d[kDescriptor.type] = static_cast<uint8_t>(column.definition.type);
     put16(d + kDescriptor.number, column.number);
     put16(d + kDescriptor.varIndex, column.varIndex);
     put16(d + kDescriptor.numberAgain, column.number);
-    if (column.spec.type == DataType::Numeric) {
-      d[kDescriptor.precision] = column.spec.precision;
-      d[kDescriptor.scale] = column.spec.scale;
+    if (column.definition.type == DataType::Numeric) {
+      d[kDescriptor.precision] = column.definition.precision;
+      d[kDescriptor.scale] = column.definition.scale;
     } else {
       put16(d + kDescriptor.precision, format::kSortOrderGeneral);
     }
@@ -298,7 +298,7 @@ std::vector<uint8_t> TableBuilder::definition(
     put16(d + kDescriptor.length, column.length);
     out.insert(out.end(), d, d + kDescriptor.descriptorLength);
   }
-  for (const ColumnPlacement& column : layout_) appendName(out, column.spec.name);
+  for (const ColumnPlacement& column : layout_) appendName(out, column.definition.name);
   // Each long-value column's own usage maps, ended by 0xFFFF.
   for (const auto& [number, maps] : longValueMaps) {
     append16(out, number);

@@ -18,7 +18,7 @@
 namespace jet::writer_detail {
 
 struct ColumnPlacement {
-  ColumnSpec spec;
+  ColumnDefinition definition;
   uint16_t number = 0;       // col_num: position in the row's null mask
   bool fixed = false;
   uint16_t fixedOffset = 0;  // inside the row's fixed area
@@ -31,12 +31,12 @@ struct ColumnPlacement {
 class TableBuilder {
  public:
   // Checks the names and types and reserves the pages of the table definition.
-  TableBuilder(PageFile& file, std::string name, std::vector<ColumnSpec> columns, bool system);
+  TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system);
 
   void addRow(std::span<const Value> values);
 
   const std::string& name() const { return name_; }
-  const std::vector<ColumnSpec>& columns() const { return specs_; }
+  const std::vector<ColumnDefinition>& columns() const { return definitions_; }
   uint32_t rowCount() const { return rows_; }
   uint32_t definitionPage() const { return definitionPages_.front(); }
 
@@ -54,7 +54,7 @@ class TableBuilder {
 
   PageFile& file_;
   std::string name_;
-  std::vector<ColumnSpec> specs_;
+  std::vector<ColumnDefinition> definitions_;
   std::vector<ColumnPlacement> layout_;
   std::vector<size_t> variableOrder_;  // indexes into layout_, by varIndex
   bool system_;

@@ -145,7 +145,7 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
 
 // Every value read back by our own reader is the value written, of the reader's type.
 TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
-  const std::vector<ColumnSpec> columns = {
+  const std::vector<ColumnDefinition> columns = {
       {"b", DataType::Byte},     {"i", DataType::Integer},        {"l", DataType::Long},
       {"c", DataType::Currency}, {"s", DataType::Single},         {"d", DataType::Double},
       {"dt", DataType::DateTime}, {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
@@ -199,7 +199,7 @@ TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
 }
 
 TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnDefinition> columns;
   std::vector<Value> row;
   for (int i = 0; i < 255; ++i) {
     columns.push_back({"a column with a rather long name " + std::to_string(i), i % 2 ? DataType::Long : DataType::Text});
@@ -245,7 +245,7 @@ TEST(Writer, SameInputGivesSameBytes) {
 
 TEST(Writer, RefusesWhatJetCannotStore) {
   struct Case {
-    ColumnSpec column;
+    ColumnDefinition column;
     Value value;
     const char* message;
   };

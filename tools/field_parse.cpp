@@ -93,7 +93,7 @@ std::string unescape(std::string_view text) {
   return out;
 }
 
-[[noreturn]] void badField(std::string_view text, const jet::ColumnSpec& column, const char* expected) {
+[[noreturn]] void badField(std::string_view text, const jet::ColumnDefinition& column, const char* expected) {
   throw ToolError("column \"" + column.name + "\": \"" + std::string(text) + "\" is not " + expected);
 }
 
@@ -111,8 +111,8 @@ Floating parseFloating(std::string_view text, const jet::ColumnSpec& column, con
 
 }  // namespace
 
-jet::ColumnSpec parseColumn(std::string_view name, std::string_view typeText) {
-  jet::ColumnSpec column;
+jet::ColumnDefinition parseColumn(std::string_view name, std::string_view typeText) {
+  jet::ColumnDefinition column;
   column.name = std::string(name);
   const std::string type = lower(typeText);
   struct Simple {
@@ -152,7 +152,7 @@ jet::ColumnSpec parseColumn(std::string_view name, std::string_view typeText) {
                   "boolean, guid)");
 }
 
-jet::Value parseField(std::string_view text, const jet::ColumnSpec& column) {
+jet::Value parseField(std::string_view text, const jet::ColumnDefinition& column) {
   if (text.empty()) return {};
   switch (column.type) {
     case jet::DataType::Byte:

@@ -25,7 +25,7 @@ TEST(ParseColumn, EveryTypeWord) {
       {"guid", DataType::Guid, 18, 0, 255},
   };
   for (const Case& c : cases) {
-    const jet::ColumnSpec column = parseColumn("人数", c.word);
+    const jet::ColumnDefinition column = parseColumn("人数", c.word);
     EXPECT_EQ(column.name, "人数");
     EXPECT_EQ(column.type, c.type) << c.word;
     EXPECT_EQ(column.precision, c.precision) << c.word;
@@ -58,7 +58,7 @@ TEST(ParseField, AcceptedForms) {
 }
 
 TEST(ParseField, Dates) {
-  const jet::ColumnSpec column = parseColumn("d", "datetime");
+  const jet::ColumnDefinition column = parseColumn("d", "datetime");
   struct Case {
     const char* text;
     double days;

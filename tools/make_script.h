@@ -32,7 +32,7 @@ class MakeScript {
   uint64_t lineNumber_ = 0;
   bool haveTable_ = false;
   std::string tableName_;
-  std::vector<jet::ColumnSpec> columns_;
+  std::vector<jet::ColumnDefinition> columns_;
   jet::WriterTable* table_ = nullptr;  // created at the first row, once the columns are known
   std::vector<jet::Value> row_;
 };
