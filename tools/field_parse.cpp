@@ -100,7 +100,7 @@ std::string unescape(std::string_view text) {
 // A finite number of the column's floating type; range names it in the message for a number
 // too large for the type, or too small to be anything but 0 in it.
 template <typename Floating>
-Floating parseFloating(std::string_view text, const jet::ColumnSpec& column, const char* range) {
+Floating parseFloating(std::string_view text, const jet::ColumnDefinition& column, const char* range) {
   Floating value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   const bool readWhole = result.ptr == text.data() + text.size();

@@ -73,7 +73,7 @@ TEST(ValueRange, EachEndOfEveryTypeIsWrittenAndReadsBack) {
   std::vector<Value> written;
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    const jet::ColumnSpec column = parseColumn("v", c.type);
+    const jet::ColumnDefinition column = parseColumn("v", c.type);
     written.push_back(parseField(c.text, column));
     if (c.expected) {
       EXPECT_EQ(written.back(), *c.expected) << c.type << " " << c.text;
@@ -120,7 +120,7 @@ TEST(ValueRange, OneStepPastEachEndIsRefused) {
   };
   for (const auto& c : cases) {
     jet::Writer writer;
-    const jet::ColumnSpec column = parseColumn("v", c.type);
+    const jet::ColumnDefinition column = parseColumn("v", c.type);
     try {
       writer.addTable("t", {column}).addRow({parseField(c.text, column)});
       ADD_FAILURE() << c.type << " took " << c.text.substr(0, 40);
