@@ -24,37 +24,18 @@ class DataPage {
   // The TDEF page of the table whose rows these are ("LVAL" on long-value pages).
   uint32_t owner() const { return owner_; }
   uint16_t rowCount() const { return rowCount_; }
-  // Whether the row is marked deleted; index must be below rowCount().
-  bool isDeleted(uint32_t index) const { return (rawOffset(index) & format::kRowDeleted) != 0; }
   // Raises Corrupt if index is not a row of the page or its bytes lie outside.
   RowSlot row(uint32_t index) const {
     if (index >= rowCount_) noSuchRow(index);
-    const uint16_t raw = rawOffset(index);
-    RowSlot slot;
-    slot.deleted = (raw & format::kRowDeleted) != 0;
-    slot.overflow = (raw & format::kRowOverflow) != 0;
-    slot.start = raw & format::kRowOffsetMask;
-    slot.end = index == 0 ? page_.size() : rawOffset(index - 1) & format::kRowOffsetMask;
-    if (slot.start < offsetsEnd_ || slot.start >= page_.size() || slot.end < slot.start ||
-        slot.end > page_.size()) {
-      misplacedRow(index, slot);
-    }
-    return slot;
+    return slot(index, rawOffset(index));
   }
   // For a scan: reads the row's offset once; false if the row is marked deleted (its bytes
   // may be anything, so they are not checked), else the slot, checked as row() does.
-  bool liveRow(uint32_t index, RowSlot& slot) const {
+  bool liveRow(uint32_t index, RowSlot& out) const {
     if (index >= rowCount_) noSuchRow(index);
     const uint16_t raw = rawOffset(index);
     if ((raw & format::kRowDeleted) != 0) return false;
-    slot.deleted = false;
-    slot.overflow = (raw & format::kRowOverflow) != 0;
-    slot.start = raw & format::kRowOffsetMask;
-    slot.end = index == 0 ? page_.size() : rawOffset(index - 1) & format::kRowOffsetMask;
-    if (slot.start < offsetsEnd_ || slot.start >= page_.size() || slot.end < slot.start ||
-        slot.end > page_.size()) {
-      misplacedRow(index, slot);
-    }
+    out = slot(index, raw);
     return true;
   }
   const ByteCursor& bytes() const { return page_; }
@@ -71,6 +52,19 @@ class DataPage {
   uint16_t rawOffset(uint32_t index) const {
     const uint8_t* at = page_.data() + offsetsStart_ + size_t{index} * 2;
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
+  }
+  // The slot of row index whose offset entry is raw, checked against the page.
+  RowSlot slot(uint32_t index, uint16_t raw) const {
+    RowSlot slot;
+    slot.deleted = (raw & format::kRowDeleted) != 0;
+    slot.overflow = (raw & format::kRowOverflow) != 0;
+    slot.start = raw & format::kRowOffsetMask;
+    slot.end = index == 0 ? page_.size() : rawOffset(index - 1) & format::kRowOffsetMask;
+    if (slot.start < offsetsEnd_ || slot.start >= page_.size() || slot.end < slot.start ||
+        slot.end > page_.size()) {
+      misplacedRow(index, slot);
+    }
+    return slot;
   }
   [[noreturn]] void noSuchRow(uint32_t index) const;
   [[noreturn]] void misplacedRow(uint32_t index, const RowSlot& slot) const;

@@ -6,6 +6,7 @@
 #include "jet/database_password.h"
 #include "jet/error.h"
 #include "jet/rc4.h"
+#include "jet/text.h"
 
 namespace jet {
 
@@ -70,6 +71,18 @@ const format::ColumnLayout& DatabaseFile::columnLayout() const {
 }
 const format::DataPageLayout& DatabaseFile::dataPageLayout() const {
   return isJet3() ? format::kJet3DataPage : format::kJet4DataPage;
+}
+
+void DatabaseFile::decodeText(std::span<const uint8_t> bytes, std::string& out,
+                              TextForm form) const {
+  if (isJet3()) {
+    codePage_->decode(bytes, out);
+  } else if (form == TextForm::Value) {
+    decodeJet4Text(bytes, out);
+  } else {
+    out.clear();
+    appendUcs2(bytes, out);
+  }
 }
 
 void DatabaseFile::readPages(uint32_t first, uint32_t count, uint8_t* out) const {

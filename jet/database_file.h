@@ -32,8 +32,11 @@ class DatabaseFile {
   const format::TableDefLayout& tableDefLayout() const;
   const format::ColumnLayout& columnLayout() const;
   const format::DataPageLayout& dataPageLayout() const;
-  // Code page of Jet 3 text; null for Jet 4.
-  const CodePage* textCodePage() const { return codePage_.get(); }
+  // Replaces out with the UTF-8 form of text stored in this file: Jet 3 text in its code page;
+  // Jet 4 text as UCS-2, a value also in the compressed form (names are never compressed).
+  enum class TextForm { Value, Name };
+  void decodeText(std::span<const uint8_t> bytes, std::string& out,
+                  TextForm form = TextForm::Value) const;
 
   // Reads count pages starting at first (all below pageCount()) into out, decoded.
   void readPages(uint32_t first, uint32_t count, uint8_t* out) const;

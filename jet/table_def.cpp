@@ -119,11 +119,7 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     at += columnLayout.nameLengthSize;
     const auto name = def.bytes(at, length, "column name");
     at += length;
-    if (file.isJet3()) {
-      file.textCodePage()->decode(name, column.column.name);
-    } else {
-      appendUcs2(name, column.column.name);
-    }
+    file.decodeText(name, column.column.name, DatabaseFile::TextForm::Name);
   }
   std::stable_sort(table.columns.begin(), table.columns.end(),
                    [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });

@@ -5,7 +5,6 @@
 
 #include "jet/error.h"
 #include "jet/format.h"
-#include "jet/text.h"
 
 namespace jet {
 
@@ -73,6 +72,34 @@ bool needsVariableColumns(const TableDef& table, const std::vector<size_t>& colu
 
 }  // namespace
 
+TableScan::Kind TableScan::kindOf(DataType type) {
+  switch (type) {
+    case DataType::Boolean: return Kind::Boolean;
+    case DataType::Byte: return Kind::Byte;
+    case DataType::Integer: return Kind::Integer;
+    case DataType::Long: return Kind::Long;
+    case DataType::Currency: return Kind::Currency;
+    case DataType::Single: return Kind::Single;
+    case DataType::Double: return Kind::Double;
+    case DataType::DateTime: return Kind::DateTime;
+    default: return Kind::Other;
+  }
+}
+
+void TableScan::readNumber(Kind kind, const uint8_t* bytes, Value& out) {
+  switch (kind) {
+    case Kind::Byte: assign(out, int64_t{bytes[0]}); return;
+    case Kind::Integer: assign(out, int64_t{load<int16_t>(bytes)}); return;
+    case Kind::Long: assign(out, int64_t{load<int32_t>(bytes)}); return;
+    case Kind::Currency: assign(out, Currency{load<int64_t>(bytes)}); return;
+    case Kind::Single: assign(out, load<float>(bytes)); return;
+    case Kind::Double: assign(out, load<double>(bytes)); return;
+    case Kind::DateTime: assign(out, DateTime{load<double>(bytes)}); return;
+    case Kind::Boolean:
+    case Kind::Other: return;  // not numbers: decoded elsewhere
+  }
+}
+
 TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
                      std::shared_ptr<const TableDef> table,
                      const std::vector<size_t>& columnIndexes)
@@ -86,32 +113,21 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
   for (size_t index : columnIndexes) {
     const ColumnDef& column = table_->columns[index];
     WantedColumn wanted{&column,
-                        Decoding::General,
+                        kindOf(column.column.type),
+                        false,
                         0,
                         column.number,
                         column.number / size_t{8},
                         static_cast<uint8_t>(column.number % 8),
                         (file_->isJet3() ? size_t{1} : size_t{2}) + column.fixedOffset};
-    if (column.column.type == DataType::Boolean) {
-      wanted.decoding = Decoding::Boolean;
-    } else if (column.fixed && column.valueSize > 0) {
+    wanted.inPlace = column.fixed && column.valueSize > 0 && wanted.kind != Kind::Boolean &&
+                     wanted.kind != Kind::Other;
+    if (wanted.inPlace) {
       wanted.size = static_cast<size_t>(column.valueSize);
-      switch (column.column.type) {
-        case DataType::Byte: wanted.decoding = Decoding::Byte; break;
-        case DataType::Integer: wanted.decoding = Decoding::Integer; break;
-        case DataType::Long: wanted.decoding = Decoding::Long; break;
-        case DataType::Currency: wanted.decoding = Decoding::Currency; break;
-        case DataType::Single: wanted.decoding = Decoding::Single; break;
-        case DataType::Double: wanted.decoding = Decoding::Double; break;
-        case DataType::DateTime: wanted.decoding = Decoding::DateTime; break;
-        default: break;
-      }
+      inPlaceFixedEnd_ = std::max(inPlaceFixedEnd_, wanted.start + wanted.size);
     }
+    wantedColumnCount_ = std::max(wantedColumnCount_, wanted.number + 1);
     wanted_.push_back(wanted);
-    if (wanted.decoding != Decoding::General) {
-      straightColumnCount_ = std::max(straightColumnCount_, wanted.number + 1);
-      straightFixedEnd_ = std::max(straightFixedEnd_, wanted.start + wanted.size);
-    }
   }
   values_.resize(wanted_.size());
   currentValues_ = values_.data();  // never resized after this
@@ -175,8 +191,7 @@ ByteCursor TableScan::followOverflow(const ByteCursor& header) {
 void TableScan::decodeRow() {
   // One check for the whole row in the usual case; a row that fails it (written before
   // columns were added, or damaged) is checked value by value.
-  if (layout_.columnCount() >= straightColumnCount_ &&
-      layout_.fixedDataEnd() >= straightFixedEnd_) {
+  if (layout_.columnCount() >= wantedColumnCount_ && layout_.fixedDataEnd() >= inPlaceFixedEnd_) {
     decodeValues<true>();
   } else {
     decodeValues<false>();
@@ -192,101 +207,67 @@ void TableScan::decodeValues() {
   Value* out = values_.data();
   for (const WantedColumn& wanted : wanted_) {
     Value& value = *out++;
-    if (wanted.decoding == Decoding::General) {
-      decode(*wanted.column, value);
-      continue;
-    }
     // The same as RowLayout::maskBit, with the bit placed beforehand. The mask lies inside
     // the row (RowLayout::read checked it) and a stored column's bit lies inside the mask.
     const bool present = (rowHoldsAll || wanted.number < columnCount) &&
                          ((mask[wanted.maskByte] >> wanted.maskShift) & 1);
-    if (wanted.decoding == Decoding::Boolean) {
+    if (wanted.kind == Kind::Boolean) {
       assign(value, present);
-      continue;
-    }
-    if (!present) {
+    } else if (!present) {
       setNull(value);
-      continue;
-    }
-    // The same check as RowLayout::fixedBytes: the value lies inside the row's fixed data.
-    if (!rowHoldsAll && wanted.start + wanted.size > fixedEnd) {
-      layout_.fixedOutside(*wanted.column, wanted.start, wanted.size);
-    }
-    const uint8_t* bytes = row + wanted.start;
-    switch (wanted.decoding) {
-      case Decoding::Byte: assign(value, int64_t{bytes[0]}); break;
-      case Decoding::Integer: assign(value, int64_t{load<int16_t>(bytes)}); break;
-      case Decoding::Long: assign(value, int64_t{load<int32_t>(bytes)}); break;
-      case Decoding::Currency: assign(value, Currency{load<int64_t>(bytes)}); break;
-      case Decoding::Single: assign(value, load<float>(bytes)); break;
-      case Decoding::Double: assign(value, load<double>(bytes)); break;
-      case Decoding::DateTime: assign(value, DateTime{load<double>(bytes)}); break;
-      case Decoding::Boolean:
-      case Decoding::General: break;  // handled above
+    } else if (wanted.inPlace) {
+      // The same check as RowLayout::fixedBytes: the value lies inside the row's fixed data.
+      if (!rowHoldsAll && wanted.start + wanted.size > fixedEnd) {
+        layout_.fixedOutside(*wanted.column, wanted.start, wanted.size);
+      }
+      readNumber(wanted.kind, row + wanted.start, value);
+    } else {
+      decodeStored(wanted, value);
     }
   }
 }
 
-void TableScan::decode(const ColumnDef& column, Value& out) {
-  const auto type = column.column.type;
-  if (type == DataType::Boolean) {
-    out = layout_.maskBit(column);
-    return;
-  }
-  if (!layout_.maskBit(column)) {
-    out = std::monostate{};
-    return;
-  }
+void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
+  const ColumnDef& column = *wanted.column;
   std::span<const uint8_t> bytes;
   const int typeSize = column.valueSize;
   if (column.fixed) {
     bytes = layout_.fixedBytes(column, typeSize >= 0 ? static_cast<size_t>(typeSize)
                                                      : column.column.length);
   } else if (!layout_.varBytes(column, bytes)) {
-    out = std::monostate{};
+    setNull(out);
     return;
   }
   if (typeSize > 0 && bytes.size() < static_cast<size_t>(typeSize)) {
-    layout_.fail("column '" + column.column.name + "' holds " +
-                       std::to_string(bytes.size()) + " bytes, too few for its type");
+    layout_.fail("column '" + column.column.name + "' holds " + std::to_string(bytes.size()) +
+                 " bytes, too few for its type");
   }
-  switch (type) {
-    case DataType::Byte: out = int64_t{bytes[0]}; return;
-    case DataType::Integer: out = int64_t{load<int16_t>(bytes.data())}; return;
-    case DataType::Long: out = int64_t{load<int32_t>(bytes.data())}; return;
-    case DataType::Currency: out = Currency{load<int64_t>(bytes.data())}; return;
-    case DataType::Single: out = load<float>(bytes.data()); return;
-    case DataType::Double: out = load<double>(bytes.data()); return;
-    case DataType::DateTime: out = DateTime{load<double>(bytes.data())}; return;
+  if (wanted.kind != Kind::Other) {
+    readNumber(wanted.kind, bytes.data(), out);
+    return;
+  }
+  switch (column.column.type) {
     case DataType::Guid: {
       Guid guid;
       std::memcpy(guid.bytes.data(), bytes.data(), guid.bytes.size());
-      out = guid;
+      assign(out, guid);
       return;
     }
-    case DataType::Numeric: out = readDecimal(bytes, column.column.scale); return;
+    case DataType::Numeric:
+      assign(out, readDecimal(bytes, column.column.scale));
+      return;
     case DataType::Text:
-      if (file_->isJet3()) {
-        file_->textCodePage()->decode(bytes, textIn(out));
-      } else {
-        decodeJet4Text(bytes, textIn(out));
-      }
+      file_->decodeText(bytes, textIn(out));
       return;
-    case DataType::Binary: {
-      Bytes& target = bytesIn(out);
-      target.assign(bytes.begin(), bytes.end());
+    case DataType::Binary:
+      bytesIn(out).assign(bytes.begin(), bytes.end());
       return;
-    }
     case DataType::Ole:
       longValues_.read(bytes, layout_.place(), bytesIn(out));
       return;
     case DataType::Memo:
       longValues_.read(bytes, layout_.place(), scratch_);
-      if (file_->isJet3()) {
-        file_->textCodePage()->decode(scratch_, textIn(out));
-      } else {
-        decodeJet4Text(scratch_, textIn(out));
-      }
+      file_->decodeText(scratch_, textIn(out));
       return;
     default:
       throw Error(ErrorCode::Unsupported, "Column '" + column.column.name + "' has type " +

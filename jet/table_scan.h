@@ -27,13 +27,14 @@ class TableScan : public RowCursor {
   const Value& value(size_t i) const override { return values_.at(i); }
 
  private:
-  // How a wanted column is decoded: the common fixed-width types straight from the row,
-  // the rest through decode().
-  enum class Decoding : uint8_t { Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, General };
+  // How a wanted column's value is made: Boolean is its null-mask bit, the fixed-width
+  // numbers are read as such, Other covers text, long values, bytes, GUIDs and decimals.
+  enum class Kind : uint8_t { Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, Other };
   struct WantedColumn {
     const ColumnDef* column;
-    Decoding decoding;
-    size_t size;  // bytes of a fixed-width value
+    Kind kind;
+    bool inPlace;  // a fixed-width number in the row's fixed area, read where it lies
+    size_t size;   // its bytes
     // Placed once, not per row: the null-mask bit, and where the value starts in a row.
     size_t number;
     size_t maskByte;
@@ -41,13 +42,19 @@ class TableScan : public RowCursor {
     size_t start;
   };
 
+  static Kind kindOf(DataType type);
+  // A fixed-width number of the given kind (not Boolean or Other) from its bytes.
+  [[gnu::always_inline]] static inline void readNumber(Kind kind, const uint8_t* bytes, Value& out);
+
   ByteCursor followOverflow(const ByteCursor& header);
   [[gnu::always_inline]] inline void decodeRow();
-  // With rowHoldsAll, the row is known to store every column decoded here straight and to
-  // hold all their fixed bytes, so no value needs its own check.
+  // The one decoding of a row's wanted values. With rowHoldsAll, the row is known to store
+  // every wanted column and to hold the fixed bytes of all those read in place, so those
+  // values need no check of their own.
   template <bool rowHoldsAll>
   [[gnu::always_inline]] inline void decodeValues();
-  void decode(const ColumnDef& column, Value& out);
+  // A present value that is not read in place: found through the row layout, then decoded.
+  void decodeStored(const WantedColumn& wanted, Value& out);
 
   std::shared_ptr<const DatabaseFile> file_;
   std::shared_ptr<const TableDef> table_;
@@ -62,10 +69,10 @@ class TableScan : public RowCursor {
   uint32_t pageNumber_ = 0;
   uint32_t nextRow_ = 0;
   Bytes scratch_;
-  // Over the columns decoded straight: one more than the highest column number, and the
-  // end of the furthest fixed value in a row.
-  size_t straightColumnCount_ = 0;
-  size_t straightFixedEnd_ = 0;
+  // What a row must have for decodeValues<true>: one more column than the highest wanted
+  // column number, and fixed data up to the end of the furthest value read in place.
+  size_t wantedColumnCount_ = 0;
+  size_t inPlaceFixedEnd_ = 0;
 };
 
 }  // namespace jet
