@@ -12,25 +12,15 @@
 
 #include "jet/database.h"
 #include "jet/header.h"
+#include "jet/testing/mdb_export.h"
 
 namespace jet {
 namespace {
 
-bool haveMdbExport() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
+using testing::haveMdbtools;
+using testing::mdbExportText;
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "jet_writer_" + name + ".mdb"; }
-
-// mdb-export's CSV of one table: ISO dates, default number forms, NULL as an empty field.
-std::string mdbExport(const std::string& path, const std::string& table) {
-  const std::string command = "mdb-export -T '%Y-%m-%d %H:%M:%S' '" + path + "' '" + table + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string out;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + "jet_writer_" + name + ".mdb"; }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -40,7 +30,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 #define REQUIRE_MDB_EXPORT() \
-  if (!haveMdbExport()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot cross-check the written file"
+  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot cross-check the written file"
 
 Guid sampleGuid(int first) {
   Guid g;
@@ -70,8 +60,8 @@ TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
   const std::string path = tempPath("types");
   writer.save(path);
 
-  EXPECT_EQ(mdbExport(path, "人口表"), "人数\n3\n-2147483648\n\n");
-  const std::vector<std::string> got = lines(mdbExport(path, "Types"));
+  EXPECT_EQ(mdbExportText(path, "人口表"), "人数\n3\n-2147483648\n\n");
+  const std::vector<std::string> got = lines(mdbExportText(path, "Types"));
   const std::vector<std::string> want = {
       "b,i,l,c,s,d,dt,t,m,n,y,g",
       "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", x\",\"Мир 人口\","
@@ -96,7 +86,7 @@ TEST(WriterMdbExport, LongValuesInlineSingleRowAndChained) {
   const std::string path = tempPath("memos");
   writer.save(path);
 
-  const std::vector<std::string> got = lines(mdbExport(path, "Notes"));
+  const std::vector<std::string> got = lines(mdbExportText(path, "Notes"));
   ASSERT_EQ(got.size(), memos.size() + 1);
   for (size_t i = 0; i < memos.size(); ++i) {
     EXPECT_EQ(got[i + 1], std::to_string(i) + ",\"" + memos[i] + "\"") << "memo " << i << " of length " << memos[i].size();
@@ -130,7 +120,7 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   const unsigned rowOffset = (mapPage[14 + 2 * (map & 0xFF)] | mapPage[15 + 2 * (map & 0xFF)] << 8) & 0x1FFF;
   EXPECT_EQ(mapPage[rowOffset], 1) << "usage map type";
 
-  const std::vector<std::string> got = lines(mdbExport(path, "Big"));
+  const std::vector<std::string> got = lines(mdbExportText(path, "Big"));
   ASSERT_EQ(got.size(), kRows + 1);
   int64_t sum = 0;
   double sumD = 0;
@@ -140,7 +130,7 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   }
   EXPECT_EQ(sum, kRows * (kRows - 1) / 2);
   EXPECT_EQ(sumD, kRows / 100 * 49.5 * 100 / 4);
-  EXPECT_EQ(lines(mdbExport(path, "Small")).size(), kRows / 1000 + 1);
+  EXPECT_EQ(lines(mdbExportText(path, "Small")).size(), kRows / 1000 + 1);
 }
 
 // Every value read back by our own reader is the value written, of the reader's type.

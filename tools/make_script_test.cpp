@@ -4,14 +4,14 @@
 
 #include <sstream>
 
-#include "tools/test_mdb_export.h"
+#include "jet/testing/mdb_export.h"
 #include "tools/tool_error.h"
 
 namespace mdbtool {
 namespace {
 
-using testing_support::haveMdbExport;
-using testing_support::mdbExport;
+using jet::testing::haveMdbtools;
+using jet::testing::mdbExportText;
 
 void runScript(jet::Writer& writer, const std::string& text) {
   MakeScript script(writer);
@@ -21,7 +21,7 @@ void runScript(jet::Writer& writer, const std::string& text) {
 }
 
 TEST(MakeScript, RowsGeneratedRowsAndEmptyTables) {
-  if (!haveMdbExport()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot read the made file back";
+  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot read the made file back";
   jet::Writer writer;
   runScript(writer,
             "# population\r\n"
@@ -41,14 +41,14 @@ TEST(MakeScript, RowsGeneratedRowsAndEmptyTables) {
   // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
   const std::string path = testing::TempDir() + "make_script.mdb";
   writer.save(path);
-  EXPECT_EQ(mdbExport(path, "人口表"), "人数\n3\n\n");
-  EXPECT_EQ(mdbExport(path, "Generated"),
+  EXPECT_EQ(mdbExportText(path, "人口表"), "人数\n3\n\n");
+  EXPECT_EQ(mdbExportText(path, "Generated"),
             "n,b,c,d,s,f,t,m,when,ok,g\n"
             "7,,1.5000,,,,\"\ttab\",,\"2000-01-02 03:04:05\",1,\"{00112233-4455-6677-1899AABBCCDDEEFF}\"\n"
             "0,0,0.0000,0.00,0,0,\"row 0\",\"row 0\",,0,\n"
             "1,1,1.0000,1.00,0.25,0.25,\"row 1\",\"row 1\",,0,\n"
             "2,2,2.0000,2.00,0.5,0.5,\"row 2\",\"row 2\",,0,\n");
-  EXPECT_EQ(mdbExport(path, "Empty"), "only\n");
+  EXPECT_EQ(mdbExportText(path, "Empty"), "only\n");
 }
 
 TEST(MakeScript, ErrorsNameTheLine) {

@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "jet/database.h"
+#include "jet/testing/mdb_export.h"
 #include "jet/writer.h"
 #include "tests/conformance/csv_reader.h"
 
@@ -60,35 +58,11 @@ const FileRule* fileRule(const std::string& file) {
 
 // ---- Running the two tools ---------------------------------------------------------------
 
-struct ToolRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string shellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-ToolRun run(const std::string& command) {
-  // CTest runs the cases in parallel processes: each needs a file of its own.
-  const std::string errPath =
-      testing::TempDir() + "conformance_stderr_" + std::to_string(getpid()) + ".txt";
-  ToolRun result;
-  FILE* pipe = popen((command + " 2>" + shellQuote(errPath)).c_str(), "r");
-  if (!pipe) return result;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errPath);
-  result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  err.close();
-  std::remove(errPath.c_str());
-  return result;
-}
+using jet::testing::haveMdbtools;
+using jet::testing::mdbExport;
+using jet::testing::runCommand;
+using jet::testing::shellQuote;
+using jet::testing::ToolRun;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -156,8 +130,6 @@ std::string normalise(jet::DataType type, const CsvField& field, bool ours) {
 
 // ---- The test ----------------------------------------------------------------------------
 
-bool haveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1 && command -v mdb-tables >/dev/null 2>&1") == 0; }
-
 std::vector<std::string> corpusFiles() {
   std::vector<std::string> files;
   std::error_code error;
@@ -184,7 +156,7 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   const std::string mdbtool = std::string(MDBTOOL) + " " + ourOptions + " " +
                               (password.empty() ? "" : "--password " + shellQuote(password) + " ");
 
-  const ToolRun ourTables = run(mdbtool + "tables " + shellQuote(path));
+  const ToolRun ourTables = runCommand(mdbtool + "tables " + shellQuote(path));
   if (rule && rule->weRefuseWith) {
     EXPECT_EQ(ourTables.status, 1);
     EXPECT_NE(ourTables.err.find(rule->weRefuseWith), std::string::npos) << ourTables.err;
@@ -192,7 +164,7 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     return;
   }
   ASSERT_EQ(ourTables.status, 0) << ourTables.err;
-  const ToolRun theirTables = run(mdbEnvironment + " mdb-tables -1 " + shellQuote(path));
+  const ToolRun theirTables = runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(path));
   ASSERT_EQ(theirTables.status, 0) << theirTables.err;
   ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
 
@@ -203,9 +175,9 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   for (const std::string& table : lines(ourTables.out)) {
     SCOPED_TRACE("table " + table);
     const auto columns = database->openTable(table)->columns();
-    const ToolRun ours = run(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
+    const ToolRun ours = runCommand(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
     ASSERT_EQ(ours.status, 0) << ours.err;
-    const ToolRun theirs = run(mdbEnvironment + " mdb-export -b hex -T '%Y-%m-%d %H:%M:%S' " + shellQuote(path) + " " + shellQuote(table));
+    const ToolRun theirs = mdbExport(path, table, "-b hex", mdbEnvironment);
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     std::vector<CsvRow> ourRows = readCsv(ours.out);
     std::vector<CsvRow> theirRows = readCsv(theirs.out);
@@ -248,7 +220,7 @@ TEST(Passwords, RefusedWithoutOrWithAWrongOne) {
   const std::string mdbtool = std::string(MDBTOOL) + " ";
   for (const std::string wrong : {"", "Password", "pass word", "tiger"}) {
     SCOPED_TRACE(wrong);
-    const ToolRun refused = run(mdbtool + "--password " + shellQuote(wrong) + " export " + shellQuote(path) + " Table1");
+    const ToolRun refused = runCommand(mdbtool + "--password " + shellQuote(wrong) + " export " + shellQuote(path) + " Table1");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind("mdbtool: Not a valid password.", 0), 0u) << refused.err;
@@ -256,7 +228,7 @@ TEST(Passwords, RefusedWithoutOrWithAWrongOne) {
       EXPECT_EQ(refused.err.find(wrong), std::string::npos) << refused.err;
     }
   }
-  const ToolRun none = run(mdbtool + "tables " + shellQuote(path));
+  const ToolRun none = runCommand(mdbtool + "tables " + shellQuote(path));
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err.rfind("mdbtool: Not a valid password.", 0), 0u) << none.err;
 }
@@ -274,8 +246,8 @@ TEST(KnownMdbExportErrors, DatesOutsideItsRangeAndZeroLengthText) {
   table.addRow({jet::DateTime{1.0}, std::string("x")});
   const std::string path = testing::TempDir() + "conformance_known_errors.mdb";
   writer.save(path);
-  const ToolRun ours = run(std::string(MDBTOOL) + " export " + shellQuote(path) + " D");
-  const ToolRun theirs = run("mdb-export -T '%Y-%m-%d %H:%M:%S' " + shellQuote(path) + " D");
+  const ToolRun ours = runCommand(std::string(MDBTOOL) + " export " + shellQuote(path) + " D");
+  const ToolRun theirs = mdbExport(path, "D");
   ASSERT_EQ(ours.status, 0) << ours.err;
   EXPECT_EQ(ours.out,
             "d,t\r\n"

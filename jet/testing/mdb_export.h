@@ -1,0 +1,67 @@
+#pragma once
+// Runs mdbtools' mdb-export, the independent reader our tests compare our files and our reader
+// with. mdbtools is a test oracle only; tests skip their cross-check where it is not installed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace jet::testing {
+
+struct ToolRun {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit status; -1 if the command did not run or end normally
+};
+
+inline std::string shellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command, its output and its complaints kept apart.
+inline ToolRun runCommand(const std::string& command) {
+  // CTest runs test cases in parallel processes: each needs a file of its own.
+  const std::string errPath =
+      ::testing::TempDir() + "tool_stderr_" + std::to_string(getpid()) + ".txt";
+  ToolRun result;
+  FILE* pipe = popen((command + " 2>" + shellQuote(errPath)).c_str(), "r");
+  if (!pipe) return result;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  err.close();
+  std::remove(errPath.c_str());
+  return result;
+}
+
+inline bool haveMdbtools() {
+  return std::system("command -v mdb-export >/dev/null 2>&1 && command -v mdb-tables >/dev/null 2>&1") == 0;
+}
+
+// mdb-export's CSV of one table with ISO dates. options are further mdb-export options
+// ("-b hex"), environment settings put before the command ("MDB_JET3_CHARSET=cp936").
+inline ToolRun mdbExport(const std::string& path, const std::string& table,
+                         const std::string& options = "", const std::string& environment = "") {
+  return runCommand(environment + " mdb-export " + options + " -T '%Y-%m-%d %H:%M:%S' " +
+                    shellQuote(path) + " " + shellQuote(table));
+}
+
+// The same as one text: the CSV, followed by any complaint, so that a failure shows where the
+// text is compared.
+inline std::string mdbExportText(const std::string& path, const std::string& table) {
+  const ToolRun run = mdbExport(path, table);
+  return run.out + run.err;
+}
+
+}  // namespace jet::testing
