@@ -35,36 +35,28 @@ std::vector<std::vector<Value>> readAll(ResultSet& result) {
   return rows;
 }
 
-TEST(Execute, PopulationTotalIsTheSumAsBigInt) {
-  FakeTableSource source;
-  source.add(populationTable({int64_t{3}, int64_t{4}, int64_t{5}}));
-  auto result = execute(source, kPopulationTotal);
-  ASSERT_EQ(result->columns().size(), 1u);
-  EXPECT_EQ(result->columns()[0].name, "人口总数");
-  EXPECT_EQ(result->columns()[0].type, DataType::BigInt);
-  ASSERT_TRUE(result->next());
-  EXPECT_EQ(result->value(0), Value(int64_t{12}));
-  EXPECT_FALSE(result->next());
-  // Only the summed column is read.
-  ASSERT_EQ(source.scans().size(), 1u);
-  EXPECT_EQ(source.scans()[0], std::vector<size_t>{1});
-}
-
-TEST(Execute, PopulationTotalOfAnEmptyTableIsNull) {
-  FakeTableSource source;
-  source.add(populationTable({}));
-  auto result = execute(source, std::string(kPopulationTotal) + "\r\n");
-  ASSERT_TRUE(result->next());
-  EXPECT_TRUE(jet::isNull(result->value(0)));
-  EXPECT_FALSE(result->next());
-}
-
-TEST(Execute, PopulationTotalSkipsNulls) {
-  FakeTableSource source;
-  source.add(populationTable({int64_t{3}, Value(), int64_t{5}, Value()}));
-  auto result = execute(source, kPopulationTotal);
-  ASSERT_TRUE(result->next());
-  EXPECT_EQ(result->value(0), Value(int64_t{8}));
+TEST(Execute, PopulationTotalIsTheSumAsBigIntReadingOnlyTheSummedColumn) {
+  struct Case {
+    std::vector<Value> counts;
+    std::string statement;
+    Value total;
+  };
+  const Case cases[] = {
+      {{int64_t{3}, int64_t{4}, int64_t{5}}, kPopulationTotal, int64_t{12}},
+      {{int64_t{3}, Value(), int64_t{5}, Value()}, kPopulationTotal, int64_t{8}},  // NULLs skipped
+      {{}, std::string(kPopulationTotal) + "\r\n", Value()},                       // no rows: NULL
+  };
+  for (const Case& c : cases) {
+    FakeTableSource source;
+    source.add(populationTable(c.counts));
+    auto result = execute(source, c.statement);
+    ASSERT_EQ(result->columns().size(), 1u);
+    EXPECT_EQ(result->columns()[0].name, "人口总数");
+    EXPECT_EQ(result->columns()[0].type, DataType::BigInt);
+    EXPECT_EQ(readAll(*result), (std::vector<std::vector<Value>>{{c.total}})) << c.counts.size();
+    ASSERT_EQ(source.scans().size(), 1u);
+    EXPECT_EQ(source.scans()[0], std::vector<size_t>{1});
+  }
 }
 
 TEST(Execute, PlainSelectReturnsTheRowsMeetingTheCondition) {
@@ -90,18 +82,6 @@ TEST(Execute, UnknownTableFailsWithTheSourcesError) {
     FAIL() << "expected jet::Error";
   } catch (const jet::Error& e) {
     EXPECT_EQ(e.code(), jet::ErrorCode::UnknownTable);
-  }
-}
-
-TEST(Execute, UnknownColumnIsNamed) {
-  FakeTableSource source;
-  source.add(populationTable({int64_t{1}}));
-  try {
-    execute(source, "select sum(人口) as 人口总数 from 人口表");
-    FAIL() << "expected sql::Error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.code(), ErrorCode::UnknownColumn);
-    EXPECT_NE(std::string(e.what()).find("'人口'"), std::string::npos) << e.what();
   }
 }
 
@@ -250,7 +230,7 @@ TEST(Execute, ScansOnlyTheColumnsTheStatementNeeds) {
   }
 }
 
-TEST(Execute, RejectsStatementsTheTableCannotAnswer) {
+TEST(Execute, RejectsStatementsTheTableCannotAnswerBeforeScanning) {
   struct Case {
     const char* statement;
     ErrorCode code;
@@ -269,10 +249,13 @@ TEST(Execute, RejectsStatementsTheTableCannotAnswer) {
       {"select id from mixed where other.id = 1", ErrorCode::UnknownColumn, "'other.id'"},
       {"select other.* from mixed", ErrorCode::UnknownColumn, "'other.*'"},
       {"select count(*) from mixed where 人数 > 1", ErrorCode::UnknownColumn, "'人数'"},
+      {"select sum(人口) as 人口总数 from 人口表", ErrorCode::UnknownColumn, "'人口'"},
+      {"delete from 人口表", ErrorCode::WriteStatement, "change the database"},
   };
   for (const Case& c : cases) {
     FakeTableSource source;
     source.add(mixedTable());
+    source.add(populationTable({int64_t{1}}));
     try {
       execute(source, c.statement);
       ADD_FAILURE() << "no error: " << c.statement;
@@ -282,19 +265,6 @@ TEST(Execute, RejectsStatementsTheTableCannotAnswer) {
     }
     EXPECT_TRUE(source.scans().empty()) << "scanned before failing: " << c.statement;
   }
-}
-
-TEST(Execute, AWriteStatementNeverReachesTheTables) {
-  FakeTableSource source;
-  source.add(populationTable({int64_t{1}}));
-  try {
-    execute(source, "delete from 人口表");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.code(), ErrorCode::WriteStatement);
-    EXPECT_NE(std::string(e.what()).find("change the database"), std::string::npos);
-  }
-  EXPECT_TRUE(source.scans().empty());
 }
 
 }  // namespace

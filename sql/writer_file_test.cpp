@@ -27,37 +27,39 @@ std::unique_ptr<jet::Database> populationDatabase() {
   return jet::Database::openBytes(writer.bytes());
 }
 
-TEST(WriterFile, PopulationTotal) {
+TEST(WriterFile, PopulationTotalIsABigIntNamedByItsAlias) {
   auto database = populationDatabase();
   auto result = execute(*database, "select sum(人数) as 人口总数 from 人口表\r\n");
   ASSERT_EQ(result->columns().size(), 1u);
   EXPECT_EQ(result->columns()[0].name, "人口总数");
   EXPECT_EQ(result->columns()[0].type, DataType::BigInt);
-  ASSERT_TRUE(result->next());
-  EXPECT_EQ(result->value(0), Value(int64_t{12}));
-  EXPECT_FALSE(result->next());
 }
 
-TEST(WriterFile, ExactSumsCountsAndWhere) {
+TEST(WriterFile, StatementsReadTheFileAsWritten) {
+  struct Case {
+    const char* statement;
+    std::vector<std::vector<Value>> rows;
+  };
+  const Case cases[] = {
+      {"select sum(人数) as 人口总数 from 人口表\r\n", {{int64_t{12}}}},
+      // Exact sums of currency and decimals; NULLs neither summed nor counted.
+      {"SELECT SUM([预算]), SUM(面积), COUNT(*), COUNT(人数) FROM [人口表] "
+       "WHERE 地区 <> '上海' OR 地区 IS NULL;",
+       {{jet::Currency{1003}, jet::Decimal{151, 2, false}, int64_t{3}, int64_t{2}}}},
+      {"select count(*) as n from 人口表", {{int64_t{4}}}},  // scans no column at all
+      {"select 地区 from 人口表 where 人数 > 3", {{std::string("上海")}, {std::string("广州")}}},
+  };
   auto database = populationDatabase();
-  auto result = execute(*database,
-                        "SELECT SUM([预算]), SUM(面积), COUNT(*), COUNT(人数) FROM [人口表] "
-                        "WHERE 地区 <> '上海' OR 地区 IS NULL;");
-  ASSERT_TRUE(result->next());
-  EXPECT_EQ(result->value(0), Value(jet::Currency{1003}));
-  EXPECT_EQ(result->value(1), Value(jet::Decimal{151, 2, false}));
-  EXPECT_EQ(result->value(2), Value(int64_t{3}));
-  EXPECT_EQ(result->value(3), Value(int64_t{2}));
-
-  // COUNT(*) alone scans no column at all.
-  auto count = execute(*database, "select count(*) as n from 人口表");
-  ASSERT_TRUE(count->next());
-  EXPECT_EQ(count->value(0), Value(int64_t{4}));
-
-  auto rows = execute(*database, "select 地区 from 人口表 where 人数 > 3");
-  std::vector<Value> regions;
-  while (rows->next()) regions.push_back(rows->value(0));
-  EXPECT_EQ(regions, (std::vector<Value>{std::string("上海"), std::string("广州")}));
+  for (const Case& c : cases) {
+    auto result = execute(*database, c.statement);
+    std::vector<std::vector<Value>> rows;
+    while (result->next()) {
+      std::vector<Value> row;
+      for (size_t i = 0; i < result->columns().size(); ++i) row.push_back(result->value(i));
+      rows.push_back(std::move(row));
+    }
+    EXPECT_EQ(rows, c.rows) << c.statement;
+  }
 }
 
 TEST(WriterFile, MissingTableAndColumnAreNamed) {

@@ -5,22 +5,28 @@
 namespace win32 {
 namespace {
 
-TEST(ColorNamed, SystemAndFixedColours) {
-  EXPECT_EQ(colorNamed("clBtnFace"), (Color{Color::Kind::System, 15}));
-  EXPECT_EQ(colorNamed("clWindowText"), (Color{Color::Kind::System, 8}));
-  EXPECT_EQ(colorNamed("CLBTNFACE"), (Color{Color::Kind::System, 15}));
-  EXPECT_EQ(colorNamed("clRed"), (Color{Color::Kind::Rgb, 0x0000FF}));
-  EXPECT_EQ(colorNamed("clNavy"), (Color{Color::Kind::Rgb, 0x800000}));
-  EXPECT_EQ(colorNamed("clWhite"), (Color{Color::Kind::Rgb, 0xFFFFFF}));
-  EXPECT_FALSE(colorNamed("clPlaid"));
-  EXPECT_FALSE(colorNamed(""));
-}
-
-TEST(ColorFromInteger, OnlyTwentyFourBitValues) {
-  EXPECT_EQ(colorFromInteger(0x00FF8040), (Color{Color::Kind::Rgb, 0xFF8040}));
-  EXPECT_EQ(colorFromInteger(0), (Color{Color::Kind::Rgb, 0}));
-  EXPECT_FALSE(colorFromInteger(-1));
-  EXPECT_FALSE(colorFromInteger(0x1000000));
+TEST(Color, NamedAndStoredColoursWithTheSystemsValues) {
+  const Color btnFace{Color::Kind::System, 15};
+  const struct {
+    std::optional<Color> got;
+    std::optional<Color> want;
+    const char* what;
+  } cases[] = {
+      {colorNamed("clBtnFace"), btnFace, "the window's stored colour"},
+      {colorNamed("CLBTNFACE"), btnFace, "any case"},
+      {colorNamed("clWindowText"), Color{Color::Kind::System, 8}, "the stored font colour"},
+      // Fixed colours are 0x00BBGGRR, red in the low byte.
+      {colorNamed("clRed"), Color{Color::Kind::Rgb, 0x0000FF}, "clRed"},
+      {colorNamed("clNavy"), Color{Color::Kind::Rgb, 0x800000}, "clNavy"},
+      {colorNamed("clWhite"), Color{Color::Kind::Rgb, 0xFFFFFF}, "clWhite"},
+      {colorNamed("clPlaid"), std::nullopt, "an unknown name"},
+      {colorNamed(""), std::nullopt, "no name"},
+      {colorFromInteger(0x00FF8040), Color{Color::Kind::Rgb, 0xFF8040}, "a stored integer"},
+      {colorFromInteger(0), Color{Color::Kind::Rgb, 0}, "black"},
+      {colorFromInteger(-1), std::nullopt, "a negative integer"},
+      {colorFromInteger(0x1000000), std::nullopt, "more than 24 bits"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 }  // namespace

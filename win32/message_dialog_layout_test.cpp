@@ -9,35 +9,30 @@ namespace {
 // per 4 x 8 units, rounded).
 constexpr MessageDialogSpacing kSpacing{12, 13, 13, 75, 23};
 
-TEST(LayoutMessageDialog, TextAtTheTopButtonCentredBelow) {
-  const MessageDialogLayout layout = layoutMessageDialog(200, 26, kSpacing);
-  EXPECT_EQ(layout.clientWidth, 224);
-  EXPECT_EQ(layout.text, (Bounds{12, 13, 200, 26}));
-  EXPECT_EQ(layout.button, (Bounds{74, 52, 75, 23}));
-  EXPECT_EQ(layout.clientHeight, 52 + 23 + 13);
-}
-
-TEST(LayoutMessageDialog, NarrowTextNeverMakesTheDialogNarrowerThanItsButton) {
-  const MessageDialogLayout layout = layoutMessageDialog(12, 13, kSpacing);
-  EXPECT_EQ(layout.clientWidth, 75 + 24);
-  EXPECT_EQ(layout.button.left, 12);
-  EXPECT_EQ(layout.text.width, 12);
-}
-
-TEST(LayoutMessageDialog, ALongCaptionWidensTheDialogAndTheButtonStaysCentred) {
-  MessageDialogSpacing spacing = kSpacing;
-  spacing.minimumClientWidth = 301;
-  const MessageDialogLayout layout = layoutMessageDialog(12, 13, spacing);
-  EXPECT_EQ(layout.clientWidth, 301);
-  EXPECT_EQ(layout.text.left, 12);
-  EXPECT_EQ(layout.button.left, 113);
-}
-
-TEST(LayoutMessageDialog, EmptyTextLeavesOnlyTheButton) {
-  const MessageDialogLayout layout = layoutMessageDialog(0, 0, kSpacing);
-  EXPECT_EQ(layout.text.height, 0);
-  EXPECT_EQ(layout.button.top, 13 + 13);
-  EXPECT_EQ(layout.clientHeight, 13 + 13 + 23 + 13);
+// The text at the top left, the button centred below it; never narrower than the button or
+// the caption's minimum width.
+TEST(LayoutMessageDialog, TextAtTheTopAndTheButtonCentredBelow) {
+  const struct {
+    const char* what;
+    int textWidth, textHeight, minimumClientWidth;
+    int clientWidth, clientHeight;
+    Bounds text, button;
+  } cases[] = {
+      {"two lines of text", 200, 26, 0, 224, 52 + 23 + 13, {12, 13, 200, 26}, {74, 52, 75, 23}},
+      {"text narrower than the button", 12, 13, 0, 75 + 24, 75, {12, 13, 12, 13}, {12, 39, 75, 23}},
+      {"a long caption", 12, 13, 301, 301, 75, {12, 13, 12, 13}, {113, 39, 75, 23}},
+      {"no text", 0, 0, 0, 99, 13 + 13 + 23 + 13, {12, 13, 0, 0}, {12, 26, 75, 23}},
+      {"a negative measure counts as none", -5, -5, 0, 99, 62, {12, 13, 0, 0}, {12, 26, 75, 23}},
+  };
+  for (const auto& c : cases) {
+    MessageDialogSpacing spacing = kSpacing;
+    spacing.minimumClientWidth = c.minimumClientWidth;
+    const MessageDialogLayout layout = layoutMessageDialog(c.textWidth, c.textHeight, spacing);
+    EXPECT_EQ(layout.clientWidth, c.clientWidth) << c.what;
+    EXPECT_EQ(layout.clientHeight, c.clientHeight) << c.what;
+    EXPECT_EQ(layout.text, c.text) << c.what;
+    EXPECT_EQ(layout.button, c.button) << c.what;
+  }
 }
 
 TEST(CentredOrigin, CentresAndKeepsALargeWindowOnScreen) {
