@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -48,6 +49,29 @@ struct SecretBytes {
   SecretBytes(const SecretBytes&) = default;
   SecretBytes& operator=(const SecretBytes&) = default;
   ~SecretBytes() { wipe(bytes.data(), bytes.size()); }
+};
+
+// Secret bytes of a length known only at run time, wiped when destroyed. Sized once: a
+// vector that grows would leave copies behind.
+struct SecretBuffer {
+  std::vector<uint8_t> bytes;
+  SecretBuffer() = default;
+  explicit SecretBuffer(size_t length) : bytes(length) {}
+  explicit SecretBuffer(std::span<const uint8_t> from) : bytes(from.begin(), from.end()) {}
+  SecretBuffer(const SecretBuffer&) = default;
+  SecretBuffer& operator=(const SecretBuffer& other) {
+    if (this != &other) {
+      wipe(bytes.data(), bytes.size());
+      bytes = other.bytes;
+    }
+    return *this;
+  }
+  ~SecretBuffer() { wipe(bytes.data(), bytes.size()); }
+  size_t size() const { return bytes.size(); }
+  uint8_t* data() { return bytes.data(); }
+  const uint8_t* data() const { return bytes.data(); }
+  operator std::span<const uint8_t>() const { return bytes; }
+  operator std::span<uint8_t>() { return bytes; }
 };
 
 }  // namespace base

@@ -68,6 +68,7 @@ constexpr size_t kJet4PasswordLength = 40;
 constexpr size_t kJet4SortOrderOffset = 0x6E;
 constexpr uint16_t kSortOrderGeneral = 1033;
 constexpr size_t kJet4CreationDateOffset = 0x72;
+constexpr size_t kOfficeEncryptionLengthOffset = 0x299;
 // The smallest file that can hold page 0's fields.
 constexpr size_t kMinimumHeaderLength = kPasswordOffset + kJet4PasswordLength;
 
