@@ -43,28 +43,26 @@ bool holds(Comparison comparison, int order) {
 
 Truth truthOf(bool value) { return value ? Truth::True : Truth::False; }
 
+// AND and OR, which are each other's mirror: the first operand that is `decisive` (False for
+// AND, True for OR) decides; otherwise an Unknown operand makes the whole Unknown.
+Truth evaluateOperands(const BoundCondition& condition, const jet::RowCursor& row, Truth decisive) {
+  Truth result = decisive == Truth::False ? Truth::True : Truth::False;
+  for (const BoundCondition& operand : condition.operands) {
+    const Truth t = evaluate(operand, row);
+    if (t == decisive) return decisive;
+    if (t == Truth::Unknown) result = Truth::Unknown;
+  }
+  return result;
+}
+
 }  // namespace
 
 Truth evaluate(const BoundCondition& condition, const jet::RowCursor& row) {
   switch (condition.kind) {
-    case Condition::Kind::And: {
-      Truth result = Truth::True;
-      for (const BoundCondition& operand : condition.operands) {
-        const Truth t = evaluate(operand, row);
-        if (t == Truth::False) return Truth::False;
-        if (t == Truth::Unknown) result = Truth::Unknown;
-      }
-      return result;
-    }
-    case Condition::Kind::Or: {
-      Truth result = Truth::False;
-      for (const BoundCondition& operand : condition.operands) {
-        const Truth t = evaluate(operand, row);
-        if (t == Truth::True) return Truth::True;
-        if (t == Truth::Unknown) result = Truth::Unknown;
-      }
-      return result;
-    }
+    case Condition::Kind::And:
+      return evaluateOperands(condition, row, Truth::False);
+    case Condition::Kind::Or:
+      return evaluateOperands(condition, row, Truth::True);
     case Condition::Kind::Not: {
       const Truth t = evaluate(condition.operands.at(0), row);
       return t == Truth::Unknown ? t : truthOf(t == Truth::False);

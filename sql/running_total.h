@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "jet/decimal.h"
 #include "jet/value.h"
 #include "sql/aggregate_functions.h"
-#include "jet/decimal.h"
 
 namespace sql {
 

@@ -35,41 +35,10 @@ std::unique_ptr<Aggregate> makeTotal(Finish finish, Total total) {
   return std::make_unique<TotalAggregate<Total>>(finish, std::move(total));
 }
 
-}  // namespace
-
-AggregateSetup makeSum(const jet::Column& column) {
-  AggregateSetup setup;
-  switch (column.type) {
-    case jet::DataType::Byte:
-    case jet::DataType::Integer:
-    case jet::DataType::Long:
-    case jet::DataType::BigInt:
-      setup.aggregate = makeTotal(Finish::Total, WholeNumberTotal(column.name));
-      setup.type = jet::DataType::BigInt;
-      return setup;
-    case jet::DataType::Single:
-    case jet::DataType::Double:
-      setup.aggregate = makeTotal(Finish::Total, FloatingTotal(column.name));
-      setup.type = jet::DataType::Double;
-      return setup;
-    case jet::DataType::Currency:
-      setup.aggregate = makeTotal(Finish::Total, CurrencyTotal(column.name));
-      setup.type = jet::DataType::Currency;
-      return setup;
-    case jet::DataType::Numeric:
-      setup.aggregate =
-          makeTotal(Finish::Total, DecimalTotal(column.name, column.scale, "a 38-digit decimal"));
-      setup.type = jet::DataType::Numeric;
-      setup.precision = jet::kDecimalPrecision;
-      setup.scale = column.scale;
-      return setup;
-    default:
-      break;
-  }
-  failUnsuitableColumn("SUM", column);
-}
-
-AggregateSetup makeAvg(const jet::Column& column) {
+// SUM keeps the kind of its column (whole numbers widened to BigInt, Single to Double); AVG is
+// a Double but for Currency, whose mean stays Currency.
+AggregateSetup makeSumOrAvg(Finish finish, const jet::Column& column) {
+  const bool sum = finish == Finish::Total;
   AggregateSetup setup;
   setup.type = jet::DataType::Double;
   switch (column.type) {
@@ -77,24 +46,36 @@ AggregateSetup makeAvg(const jet::Column& column) {
     case jet::DataType::Integer:
     case jet::DataType::Long:
     case jet::DataType::BigInt:
-      setup.aggregate = makeTotal(Finish::Average, WholeNumberTotal(column.name));
+      setup.aggregate = makeTotal(finish, WholeNumberTotal(column.name));
+      if (sum) setup.type = jet::DataType::BigInt;
       return setup;
     case jet::DataType::Single:
     case jet::DataType::Double:
-      setup.aggregate = makeTotal(Finish::Average, FloatingTotal(column.name));
+      setup.aggregate = makeTotal(finish, FloatingTotal(column.name));
       return setup;
     case jet::DataType::Currency:
-      setup.aggregate = makeTotal(Finish::Average, CurrencyTotal(column.name));
+      setup.aggregate = makeTotal(finish, CurrencyTotal(column.name));
       setup.type = jet::DataType::Currency;
       return setup;
     case jet::DataType::Numeric:
-      setup.aggregate =
-          makeTotal(Finish::Average, DecimalTotal(column.name, column.scale, "an average"));
+      setup.aggregate = makeTotal(
+          finish, DecimalTotal(column.name, column.scale, sum ? "a 38-digit decimal" : "an average"));
+      if (sum) {
+        setup.type = jet::DataType::Numeric;
+        setup.precision = jet::kDecimalPrecision;
+        setup.scale = column.scale;
+      }
       return setup;
     default:
       break;
   }
-  failUnsuitableColumn("AVG", column);
+  failUnsuitableColumn(sum ? "SUM" : "AVG", column);
 }
+
+}  // namespace
+
+AggregateSetup makeSum(const jet::Column& column) { return makeSumOrAvg(Finish::Total, column); }
+
+AggregateSetup makeAvg(const jet::Column& column) { return makeSumOrAvg(Finish::Average, column); }
 
 }  // namespace sql
