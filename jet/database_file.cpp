@@ -5,7 +5,7 @@
 
 #include "jet/database_password.h"
 #include "jet/error.h"
-#include "jet/rc4.h"
+#include "jet/jet_page_encoding.h"
 #include "jet/text.h"
 
 namespace jet {
@@ -49,16 +49,20 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
   std::unique_ptr<CodePage> codePage;
   if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
   checkDatabasePassword(header, codePage.get(), options.password, source->name());
-  return std::shared_ptr<const DatabaseFile>(
-      new DatabaseFile(std::move(source), header, pageCount, std::move(codePage)));
+  std::unique_ptr<const PageCodec> codec;
+  if (header.databaseKey != 0) codec = std::make_unique<JetPageEncoding>(header.databaseKey);
+  return std::shared_ptr<const DatabaseFile>(new DatabaseFile(
+      std::move(source), header, pageCount, std::move(codePage), std::move(codec)));
 }
 
 DatabaseFile::DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header,
-                           uint32_t pageCount, std::unique_ptr<CodePage> codePage)
+                           uint32_t pageCount, std::unique_ptr<CodePage> codePage,
+                           std::unique_ptr<const PageCodec> codec)
     : source_(std::move(source)),
       header_(header),
       pageCount_(pageCount),
-      codePage_(std::move(codePage)) {
+      codePage_(std::move(codePage)),
+      codec_(std::move(codec)) {
   // Checked already; nothing keeps the stored password after that.
   base::wipe(header_.password.bytes.data(), header_.password.bytes.size());
 }
@@ -88,14 +92,11 @@ void DatabaseFile::decodeText(std::span<const uint8_t> bytes, std::string& out,
 void DatabaseFile::readPages(uint32_t first, uint32_t count, uint8_t* out) const {
   const size_t size = pageSize();
   source_->readAt(uint64_t{first} * size, out, size_t{count} * size);
-  if (header_.databaseKey == 0) return;
+  if (!codec_) return;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t page = first + i;
     if (page == 0) continue;  // the header page is never encoded
-    const uint32_t key = header_.databaseKey ^ page;
-    const uint8_t keyBytes[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
-                                 static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 24)};
-    rc4Apply(keyBytes, std::span<uint8_t>(out + size_t{i} * size, size));
+    codec_->decode(page, std::span<uint8_t>(out + size_t{i} * size, size));
   }
 }
 

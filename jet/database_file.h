@@ -13,6 +13,7 @@
 #include "jet/database.h"
 #include "jet/format.h"
 #include "jet/header.h"
+#include "jet/page_codec.h"
 
 namespace jet {
 
@@ -45,12 +46,13 @@ class DatabaseFile {
 
  private:
   DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header, uint32_t pageCount,
-               std::unique_ptr<CodePage> codePage);
+               std::unique_ptr<CodePage> codePage, std::unique_ptr<const PageCodec> codec);
 
   std::unique_ptr<ByteSource> source_;
   Header header_;
   uint32_t pageCount_;
   std::unique_ptr<CodePage> codePage_;
+  std::unique_ptr<const PageCodec> codec_;  // null: pages are stored in the clear
 };
 
 // One page held in memory, re-read only when another page is asked for.
