@@ -1,3 +1,5 @@
+// Code pages, the same on every system; what a system does with bytes a code page leaves
+// undefined is tested in code_page_posix_test.cpp and code_page_windows_test.cpp.
 #include "jet/code_page.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +25,6 @@ TEST(CodePageTest, SingleAndDoubleByteCodePages) {
   EXPECT_EQ(decode(936, {}), "");
 }
 
-TEST(CodePageTest, UndefinedBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(decode(1252, {'x', 0x81, 'y'}), "x\xEF\xBF\xBDy");
-  // A lead byte without its trail byte at the end.
-  EXPECT_EQ(decode(936, {'x', 0xB1}), "x\xEF\xBF\xBD");
-}
-
 TEST(CodePageTest, UnknownCodePageIsUnsupported) {
   try {
     CodePage page(12345);
@@ -37,7 +33,6 @@ TEST(CodePageTest, UnknownCodePageIsUnsupported) {
     EXPECT_EQ(error.code(), ErrorCode::Unsupported);
     EXPECT_NE(std::string(error.what()).find("12345"), std::string::npos);
   }
-  EXPECT_EQ(systemAnsiCodePage(), 1252u);
 }
 
 }  // namespace

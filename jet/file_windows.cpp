@@ -1,10 +1,11 @@
 // The database file on Windows: CreateFileW read-only, sharing read, write and delete with
-// other programs; ReadFile at explicit offsets.
+// other programs; ReadFile at explicit offsets. Names are UTF-16, deep paths extended-length.
 #include <windows.h>
 
 #include "base/utf.h"
 #include "jet/byte_source.h"
 #include "jet/error.h"
+#include "jet/windows_path.h"
 
 namespace jet {
 
@@ -69,8 +70,8 @@ class WindowsFile : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
-  const std::u16string wide = base::utf8ToUtf16(path);
-  const auto* widePath = reinterpret_cast<const wchar_t*>(wide.c_str());
+  const std::wstring wide = windowsFilePath(path);
+  const wchar_t* widePath = wide.c_str();
   HANDLE handle = CreateFileW(widePath, GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -10,12 +10,22 @@ wine_env_use() {
 }
 
 # wine_prefix_prepare: boots the prefix once (wineboot -i), links the CJK font; later calls
-# return at once. Needs wine_env_use first.
+# return at once. Needs wine_env_use first. Programs started together (parallel tests) take
+# turns: the first prepares, the others wait for it.
 wine_prefix_prepare() {
   local stamp="$WINEPREFIX/.population-prefix-v2"
   [ -e "$stamp" ] && return 0
-  rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    [ -e "$stamp" ] && exit 0
+    _wine_prefix_build "$stamp"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+_wine_prefix_build() {
+  local stamp="$1"
+  rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -w
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
