@@ -30,7 +30,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 #define REQUIRE_MDB_EXPORT() \
-  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot cross-check the written file"
+  if (!haveMdbtools()) GTEST_SKIP() << testing::whyNoMdbtools() << ": cannot cross-check the written file"
 
 Guid sampleGuid(int first) {
   Guid g;

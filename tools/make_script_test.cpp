@@ -21,7 +21,7 @@ void runScript(jet::Writer& writer, const std::string& text) {
 }
 
 TEST(MakeScript, RowsGeneratedRowsAndEmptyTables) {
-  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools' mdb-export is not installed: cannot read the made file back";
+  if (!haveMdbtools()) GTEST_SKIP() << jet::testing::whyNoMdbtools() << ": cannot read the made file back";
   jet::Writer writer;
   runScript(writer,
             "# population\r\n"

@@ -1,10 +1,14 @@
 #pragma once
 // Runs mdbtools' mdb-export, the independent reader our tests compare our files and our reader
-// with. mdbtools is a test oracle only; tests skip their cross-check where it is not installed.
+// with. mdbtools is a test oracle only; tests skip their cross-check where it is not installed,
+// and in the Windows build, whose test programs run under Wine, where Linux programs are out
+// of reach.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,19 @@ inline std::string shellQuote(const std::string& text) {
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
+
+#ifdef _WIN32
+
+inline ToolRun runCommand(const std::string&) { return {}; }
+
+inline bool haveMdbtools() { return false; }
+
+inline const char* whyNoMdbtools() {
+  return "mdbtools is a Linux program, out of reach of this Windows build (the native build "
+         "runs this check)";
+}
+
+#else
 
 // Runs a shell command, its output and its complaints kept apart.
 inline ToolRun runCommand(const std::string& command) {
@@ -48,6 +65,10 @@ inline ToolRun runCommand(const std::string& command) {
 inline bool haveMdbtools() {
   return std::system("command -v mdb-export >/dev/null 2>&1 && command -v mdb-tables >/dev/null 2>&1") == 0;
 }
+
+inline const char* whyNoMdbtools() { return "mdbtools (mdb-export, mdb-tables) is not installed"; }
+
+#endif
 
 // mdb-export's CSV of one table with ISO dates. options are further mdb-export options
 // ("-b hex"), environment settings put before the command ("MDB_JET3_CHARSET=cp936").
