@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "jet/database.h"
+#include "jet/database_file.h"
 #include "jet/header.h"
+#include "jet/table_def.h"
 #include "jet/testing/mdb_export.h"
 
 namespace jet {
@@ -21,6 +23,11 @@ using testing::haveMdbtools;
 using testing::mdbExportText;
 
 std::string tempPath(const std::string& name) { return ::testing::TempDir() + "jet_writer_" + name + ".mdb"; }
+
+// The written bytes as the reader's file, for looking at single pages.
+std::shared_ptr<const DatabaseFile> openFile(const std::vector<uint8_t>& bytes) {
+  return DatabaseFile::open(memorySource(bytes, "written"), OpenOptions{});
+}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -111,14 +118,10 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   const std::string path = tempPath("big");
   writer.save(path);
   // The map really is the reference kind: Big's definition is the first after the catalogue
-  // (page 3); its used-pages pointer at 55 names a row whose first byte is the map type.
-  const std::vector<uint8_t>& file = writer.bytes();
-  const uint8_t* tdef = file.data() + 3 * 4096;
-  ASSERT_EQ(tdef[0], 0x02);
-  const uint32_t map = tdef[55] | tdef[56] << 8 | tdef[57] << 16 | static_cast<uint32_t>(tdef[58]) << 24;
-  const uint8_t* mapPage = file.data() + (map >> 8) * 4096;
-  const unsigned rowOffset = (mapPage[14 + 2 * (map & 0xFF)] | mapPage[15 + 2 * (map & 0xFF)] << 8) & 0x1FFF;
-  EXPECT_EQ(mapPage[rowOffset], 1) << "usage map type";
+  // (page 3); the first byte of its used-pages map row is the map type.
+  const TableDef definition = readTableDef(*openFile(writer.bytes()), 3);
+  ASSERT_FALSE(definition.usageMap.empty());
+  EXPECT_EQ(definition.usageMap[0], format::kUsageMapReference);
 
   const std::vector<std::string> got = lines(mdbExportText(path, "Big"));
   ASSERT_EQ(got.size(), kRows + 1);
@@ -198,9 +201,11 @@ TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
   Writer writer;
   writer.addTable("Wide", columns).addRow(row);
   const std::vector<uint8_t>& file = writer.bytes();
-  const uint8_t* tdef = file.data() + 3 * 4096;
-  ASSERT_EQ(tdef[0], 0x02);
-  EXPECT_NE(tdef[4] | tdef[5] << 8 | tdef[6] << 16, 0) << "a single-page definition";
+  const auto written = openFile(file);
+  PageBuffer page(*written);
+  const ByteCursor definition = page.load(3);
+  ASSERT_EQ(definition.u8(format::kPageTypeOffset, "type"), format::kPageTableDef);
+  EXPECT_NE(definition.u32(format::kTableDefNextPageOffset, "next page"), 0u) << "a single-page definition";
 
   const auto table = Database::openBytes(file)->openTable("Wide");
   ASSERT_EQ(table->columns().size(), 255u);
