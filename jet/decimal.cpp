@@ -87,6 +87,11 @@ bool rescaleDecimal(Decimal& value, uint8_t scale) {
   return true;
 }
 
+bool fitsPrecision(const Decimal& value, uint8_t precision) {
+  u128 limit = 0;
+  return !powerOfTen(precision, limit) || value.magnitude < limit;
+}
+
 bool addDecimal(Decimal& total, const Decimal& value) {
   const bool totalNegative = total.negative && total.magnitude != 0;
   const bool valueNegative = value.negative && value.magnitude != 0;

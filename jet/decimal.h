@@ -28,6 +28,9 @@ int compareDecimals(const Decimal& a, const Decimal& b);
 // digit or take the magnitude past kMaxDecimalMagnitude.
 bool rescaleDecimal(Decimal& value, uint8_t scale);
 
+// Whether value has at most `precision` digits in all (precision 38 or less).
+bool fitsPrecision(const Decimal& value, uint8_t precision);
+
 // total += value, both of the same scale; false (total unchanged) if the result would pass
 // kMaxDecimalMagnitude.
 bool addDecimal(Decimal& total, const Decimal& value);

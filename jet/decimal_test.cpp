@@ -20,6 +20,12 @@ TEST(Decimal, RescalesOnlyWithoutLosingDigits) {
   EXPECT_TRUE(rescaleDecimal(zero, 200));
 }
 
+TEST(Decimal, FitsAPrecisionByItsDigitsInAll) {
+  EXPECT_TRUE(fitsPrecision({9999, 2, false}, 4));
+  EXPECT_FALSE(fitsPrecision({10000, 2, true}, 4));
+  EXPECT_TRUE(fitsPrecision({kMaxDecimalMagnitude, 0, false}, 38));
+}
+
 TEST(Decimal, AddsWithSignsAndStopsAtThirtyEightDigits) {
   Decimal total{5, 0, false};
   ASSERT_TRUE(addDecimal(total, {7, 0, true}));

@@ -1,6 +1,8 @@
 #include "jet/writer_values.h"
 
 #include "base/utf.h"
+#include "jet/decimal.h"
+#include "jet/format.h"
 #include "jet/writer_pages.h"
 
 namespace jet::writer_detail {
@@ -20,25 +22,12 @@ size_t appendText(std::vector<uint8_t>& out, std::string_view utf8, bool compres
 }
 
 bool encodeDecimal(uint8_t* at, const Decimal& value, uint8_t precision, uint8_t scale) {
-  using u128 = unsigned __int128;
-  u128 magnitude = value.magnitude;
-  uint8_t from = value.scale;
-  // Drop trailing zeros past the column's scale; any other digit there would be lost.
-  while (from > scale) {
-    if (magnitude % 10 != 0) return false;
-    magnitude /= 10;
-    --from;
-  }
-  u128 limit = 1;
-  for (int i = 0; i < precision; ++i) limit *= 10;
-  for (; from < scale; ++from) {
-    if (magnitude >= limit) return false;
-    magnitude *= 10;
-  }
-  if (magnitude >= limit) return false;
-  at[0] = value.negative && magnitude != 0 ? 0x80 : 0x00;
+  // Brought to the column's scale: trailing zeros past it may go, any other digit may not.
+  Decimal stored = value;
+  if (!rescaleDecimal(stored, scale) || !fitsPrecision(stored, precision)) return false;
+  at[0] = stored.negative && stored.magnitude != 0 ? format::kDecimalNegative : 0x00;
   for (int word = 0; word < 4; ++word) {
-    put32(at + 1 + 4 * word, static_cast<uint32_t>(magnitude >> (32 * (3 - word))));
+    put32(at + 1 + 4 * word, static_cast<uint32_t>(stored.magnitude >> (32 * (3 - word))));
   }
   return true;
 }
