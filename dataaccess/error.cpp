@@ -27,6 +27,7 @@ uint32_t codeOf(jet::ErrorCode code) {
     case jet::ErrorCode::UnknownTable: return codes::kNoSuchTable;
     case jet::ErrorCode::UnknownColumn: return codes::kNoSuchColumn;
     case jet::ErrorCode::Unsupported: return codes::kNotSupported;
+    case jet::ErrorCode::Changed: return codes::kUnspecified;  // the message says it all
   }
   return codes::kUnspecified;
 }

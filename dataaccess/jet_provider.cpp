@@ -16,10 +16,9 @@ namespace {
 
 // The reader says where in the file the damage is; the user also needs to hear which file
 // it is and that it is damaged.
-template <typename Call>
-auto namingDamage(const std::string& file, Call call) {
+[[noreturn]] void rethrowNamingDamage(const std::string& file) {
   try {
-    return call();
+    throw;
   } catch (const jet::Error& failure) {
     if (failure.code() != jet::ErrorCode::Corrupt) throw;
     throw jet::Error(jet::ErrorCode::Corrupt,
@@ -27,14 +26,62 @@ auto namingDamage(const std::string& file, Call call) {
   }
 }
 
+template <typename Call>
+auto namingDamage(const std::string& file, Call call) {
+  try {
+    return call();
+  } catch (const jet::Error&) {
+    rethrowNamingDamage(file);
+  }
+}
+
+// Rows that stream from a statement after it ran are read from the file as it was when it
+// ran. Should the file change while they are read, they may mix two versions of it: the
+// reading then fails as changed rather than going on (rows already handed out cannot be
+// taken back to start again).
+class RowsOfOneLook : public sql::ResultSet {
+ public:
+  RowsOfOneLook(std::unique_ptr<sql::ResultSet> rows, const jet::Database& database,
+                jet::FileLook look, std::string file)
+      : rows_(std::move(rows)), database_(database), look_(std::move(look)), file_(std::move(file)) {}
+
+  const std::vector<sql::ResultColumn>& columns() const override { return rows_->columns(); }
+  const jet::Value& value(size_t column) const override { return rows_->value(column); }
+
+  bool next() override {
+    bool more;
+    try {
+      more = rows_->next();
+    } catch (const base::Failure&) {
+      if (database_.changedSince(look_)) throw jet::changedWhileRead(file_);
+      rethrowNamingDamage(file_);
+    }
+    if (!more && database_.changedSince(look_)) throw jet::changedWhileRead(file_);
+    return more;
+  }
+
+ private:
+  std::unique_ptr<sql::ResultSet> rows_;
+  const jet::Database& database_;
+  jet::FileLook look_;
+  std::string file_;
+};
+
 class JetSession : public Session {
  public:
   JetSession(std::unique_ptr<jet::Database> database, std::string file)
       : database_(std::move(database)), file_(std::move(file)) {}
 
+  // Each statement runs on the file as it is now: one that changed since the last statement
+  // is read afresh, and one that changes while the statement runs is read again.
   std::vector<std::unique_ptr<sql::ResultSet>> execute(std::string_view commandText) override {
+    std::unique_ptr<sql::ResultSet> rows;
+    jet::FileLook look = namingDamage(file_, [&] {
+      return database_->readAsItIsNow(
+          [&](const jet::TableSource& tables) { rows = sql::execute(tables, commandText); });
+    });
     std::vector<std::unique_ptr<sql::ResultSet>> results;
-    results.push_back(namingDamage(file_, [&] { return sql::execute(*database_, commandText); }));
+    results.push_back(std::make_unique<RowsOfOneLook>(std::move(rows), *database_, std::move(look), file_));
     return results;
   }
 

@@ -1,15 +1,21 @@
 // Our engine behind the provider names: the database password comes from the connection
 // string, is refused in Jet's words when missing or wrong, and is not kept after opening.
+// Files that another program (here, the test) rewrites while the connection is open.
 
 #include "dataaccess/jet_provider.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <unistd.h>
 
+#include "dataaccess/command.h"
 #include "dataaccess/connection.h"
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
+#include "dataaccess/recordset.h"
 #include "jet/testing/database_password.h"
 #include "jet/writer.h"
 
@@ -64,6 +70,64 @@ TEST(JetProvider, OpensWithTheDatabasePasswordUnderEveryProviderName) {
     }
   }
   std::remove(path.c_str());
+}
+
+namespace fs = std::filesystem;
+
+class JetProviderTest : public ::testing::Test {
+ protected:
+  fs::path file = fs::temp_directory_path() / ("jet_provider_" + std::to_string(::getpid()) + ".mdb");
+  Connection connection{ProviderRegistry::standard()};
+  Command command;
+  Recordset rows;
+  int rewrites = 0;
+
+  void TearDown() override {
+    rows.close();
+    connection.close();
+    fs::remove(file);
+  }
+
+  // Another program's write moves the file's time on; each one here is dated a second after
+  // the one before, since the system's clock ticks more coarsely than this test runs.
+  void write(std::vector<int64_t> counts) {
+    jet::Writer writer;
+    jet::WriterTable& table = writer.addTable("人口表", {{"人数", jet::DataType::Long}});
+    for (int64_t count : counts) table.addRow({count});
+    writer.save(file.string());
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++rewrites));
+  }
+
+  void openRows(const char* statement) {
+    connection.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string(), "", "",
+                    ConnectOption::Unspecified);
+    command.setActiveConnection(&connection);
+    command.setCommandText(statement);
+    rows.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text);
+  }
+};
+
+TEST_F(JetProviderTest, RowsStillStreamingWhenTheFileChangesFailAsChanged) {
+  write({3, 4, 5});
+  openRows("select 人数 from 人口表");
+  ASSERT_FALSE(rows.eof());
+  EXPECT_EQ(rows.value(0), jet::Value(int64_t{3}));
+
+  write({3, 4, 5, 6});
+  try {
+    while (!rows.eof()) rows.moveNext();
+    ADD_FAILURE() << "rows of the old file went on to the end";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.message()),
+              "The database '" + file.string() + "' changed while it was being read; try again");
+  }
+
+  // The next statement reads the file as it is now, on the same open connection.
+  rows.close();
+  rows.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text);
+  int count = 0;
+  for (; !rows.eof(); rows.moveNext()) ++count;
+  EXPECT_EQ(count, 4);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ class MemorySource : public ByteSource {
  public:
   MemorySource(std::vector<uint8_t> bytes, std::string name)
       : bytes_(std::move(bytes)), name_(std::move(name)) {}
-  uint64_t size() const override { return bytes_.size(); }
+  SourceStamp stamp() const override { return {bytes_.size(), 0, 0}; }
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
     if (offset > bytes_.size() || length > bytes_.size() - offset) {
       throw Error(ErrorCode::Corrupt, name_ + ": read past the end of the data");

@@ -9,20 +9,31 @@
 
 namespace jet {
 
+// What the system tells of a source without reading it: enough to notice that another
+// program has written it.
+struct SourceStamp {
+  uint64_t size = 0;
+  int64_t lastWrite = 0;   // in the system's own units; only ever compared
+  int64_t lastChange = 0;  // the time of the last change of content or attributes, where kept
+  bool operator==(const SourceStamp&) const = default;
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  virtual uint64_t size() const = 0;
-  // Reads exactly length bytes at offset; offset + length must lie within size().
-  // Throws jet::Error if the system cannot deliver them.
+  // The source as it is now. Throws jet::Error if the system cannot tell.
+  virtual SourceStamp stamp() const = 0;
+  // Reads exactly length bytes at offset. Throws jet::Error if the system cannot deliver
+  // them, Corrupt when the source ends before offset + length.
   virtual void readAt(uint64_t offset, uint8_t* out, size_t length) const = 0;
   // The name used in messages (the path as given, or a label for memory).
   virtual const std::string& name() const = 0;
 };
 
-// Opens a file read-only, sharing read, write and delete with other programs, creating
-// and locking nothing. Throws jet::Error: FileNotFound (message names the file) or
-// CannotOpen (a folder, or unreadable). Implemented once per platform.
+// Opens a file read-only, creating and locking nothing. On Windows other programs may read
+// and write it meanwhile, but not delete or rename it. Throws jet::Error: FileNotFound
+// (message names the file) or CannotOpen (a folder, or unreadable). Implemented once per
+// platform.
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 
 std::unique_ptr<ByteSource> memorySource(std::vector<uint8_t> bytes, std::string name);

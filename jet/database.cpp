@@ -35,8 +35,10 @@ class LocalTable : public Table {
 
 class FileDatabase : public Database {
  public:
-  explicit FileDatabase(std::shared_ptr<const DatabaseFile> file)
-      : file_(std::move(file)), catalogue_(readCatalogue(file_)) {}
+  FileDatabase(std::shared_ptr<const ByteSource> source, const OpenOptions& options)
+      : source_(std::move(source)), options_(options) {
+    readAsItIsNow([](const TableSource&) {});  // the first look, taken as every later one
+  }
 
   Version version() const override { return file_->version(); }
 
@@ -68,15 +70,45 @@ class FileDatabase : public Database {
                     "'.  Make sure it exists and that its name is spelled correctly.");
   }
 
+  FileLook readAsItIsNow(const std::function<void(const TableSource&)>& read) override {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+      const std::optional<FileLook> seen = lookAt(*source_);
+      if (!seen) continue;  // shrinking as we looked
+      try {
+        if (look_ != seen) lookAgain(*seen);
+        read(*this);
+      } catch (const base::Failure&) {
+        // Bytes from two versions of the file can fail any check, or name a table or column
+        // that neither version has.
+        if (changedSince(*seen)) continue;
+        throw;
+      }
+      if (!changedSince(*seen)) return *seen;
+    }
+    throw changedWhileRead(source_->name());
+  }
+
+  bool changedSince(const FileLook& look) const override {
+    const std::optional<FileLook> now = lookAt(*source_);
+    return !now || *now != look;
+  }
+
  private:
+  // Reads the header and catalogue as they are in the look just taken.
+  void lookAgain(const FileLook& look) {
+    auto file = DatabaseFile::open(source_, look, options_);
+    auto catalogue = readCatalogue(file);
+    file_ = std::move(file);
+    catalogue_ = std::move(catalogue);
+    look_ = look;
+  }
+
+  std::shared_ptr<const ByteSource> source_;
+  OpenOptions options_;
+  std::optional<FileLook> look_;  // what file_ and catalogue_ were read from
   std::shared_ptr<const DatabaseFile> file_;
   std::vector<CatalogueEntry> catalogue_;
 };
-
-std::unique_ptr<Database> openSource(std::unique_ptr<ByteSource> source,
-                                     const OpenOptions& options) {
-  return std::make_unique<FileDatabase>(DatabaseFile::open(std::move(source), options));
-}
 
 }  // namespace
 
@@ -87,6 +119,11 @@ std::unique_ptr<Database> Database::open(const std::string& path, const OpenOpti
 std::unique_ptr<Database> Database::openBytes(std::vector<uint8_t> bytes,
                                               const OpenOptions& options) {
   return openSource(memorySource(std::move(bytes), "(in memory)"), options);
+}
+
+std::unique_ptr<Database> Database::openSource(std::shared_ptr<const ByteSource> source,
+                                               const OpenOptions& options) {
+  return std::make_unique<FileDatabase>(std::move(source), options);
 }
 
 }  // namespace jet

@@ -5,15 +5,19 @@
 // Every failure is a jet::Error (see jet/error.h) whose message names what it is about.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/secret.h"
+#include "jet/file_look.h"
 #include "jet/value.h"
 
 namespace jet {
+
+class ByteSource;
 
 struct Column {
   std::string name;       // UTF-8
@@ -67,6 +71,8 @@ struct OpenOptions {
 
 enum class Version { Jet3, Jet4 };
 
+// A database file that other programs may change while it is open. openTable() and
+// userTableNames() answer from the last look at the file; readAsItIsNow() looks again first.
 class Database : public TableSource {
  public:
   // Opens read-only, sharing read and write with other programs; a bare file name is
@@ -75,10 +81,28 @@ class Database : public TableSource {
   // Opens a database held in memory (tests, fuzzing); failures are those of open().
   static std::unique_ptr<Database> openBytes(std::vector<uint8_t> bytes,
                                              const OpenOptions& options = {});
+  // Opens a database over any source of bytes (tests of sources that change).
+  static std::unique_ptr<Database> openSource(std::shared_ptr<const ByteSource> source,
+                                              const OpenOptions& options = {});
+
+  // Times read runs in all before a file that keeps changing fails the read.
+  static constexpr int kReadAttempts = 4;
 
   virtual Version version() const = 0;
   // Local user tables (no system or linked ones), in catalogue order.
   virtual std::vector<std::string> userTableNames() const = 0;
+
+  // Runs read on the file as it is at this moment. It looks at the file first (its size,
+  // times and header page); when that differs from the last look, the header and catalogue
+  // are read afresh, otherwise nothing more is read. If the file changes while read runs (it
+  // looks different afterwards, or read failed while it moved), what read made is not to be
+  // trusted: read runs again on a fresh look, up to kReadAttempts times in all, and then
+  // fails with Error(Changed). A failure while the file stood still is passed on as it is,
+  // damage included. Returns the look that read ran on.
+  virtual FileLook readAsItIsNow(const std::function<void(const TableSource&)>& read) = 0;
+  // Whether the file no longer looks as it did: for rows that a read hands out after it
+  // returned, read from the file as it was at that look.
+  virtual bool changedSince(const FileLook& look) const = 0;
 };
 
 }  // namespace jet

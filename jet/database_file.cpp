@@ -26,18 +26,19 @@ std::string sizeInGigabytes(uint64_t bytes) {
 
 }  // namespace
 
-std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSource> source,
+std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const ByteSource> source,
+                                                       const FileLook& look,
                                                        const OpenOptions& options) {
-  const uint64_t size = source->size();
-  if (size > kLargestDatabase) {
+  if (look.stamp.size > kLargestDatabase) {
     throw Error(ErrorCode::NotADatabase,
                 "Unrecognized database format '" + source->name() + "' (the file is " +
-                    sizeInGigabytes(size) + "; an Access database is at most 2 GB).");
+                    sizeInGigabytes(look.stamp.size) + "; an Access database is at most 2 GB).");
   }
-  std::vector<uint8_t> first(static_cast<size_t>(std::min<uint64_t>(size, format::kJet4PageSize)));
+  std::vector<uint8_t> first(
+      static_cast<size_t>(std::min<uint64_t>(look.stamp.size, format::kJet4PageSize)));
   source->readAt(0, first.data(), first.size());
   const Header header = readHeader(first, source->name());
-  const uint64_t pages = size / header.pageSize;
+  const uint64_t pages = look.stamp.size / header.pageSize;
   if (pages <= format::kCatalogueTableDefPage) {
     // Damage is described, not the file: the layer above says which file is damaged.
     throw Error(ErrorCode::Corrupt, "the file is cut short: it holds " + std::to_string(pages) +
@@ -55,7 +56,15 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
       std::move(source), header, pageCount, std::move(codePage), std::move(codec)));
 }
 
-DatabaseFile::DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header,
+std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSource> source,
+                                                       const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> shared = std::move(source);
+  const std::optional<FileLook> look = lookAt(*shared);
+  if (!look) throw Error(ErrorCode::Corrupt, "the data ended while being read");
+  return open(std::move(shared), *look, options);
+}
+
+DatabaseFile::DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header,
                            uint32_t pageCount, std::unique_ptr<CodePage> codePage,
                            std::unique_ptr<const PageCodec> codec)
     : source_(std::move(source)),

@@ -1,6 +1,8 @@
 #pragma once
-// An opened database file: its format, pages and text code page, shared by the database,
-// its tables and their scans (which may outlive the Database object).
+// A database file as read at one look: its format, page count and text code page, shared by
+// the database, its tables and their scans (which may outlive the Database object). When the
+// file changes, the database takes a fresh look and makes a new DatabaseFile over the same
+// source; scans still running keep the old one.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "jet/byte_source.h"
 #include "jet/code_page.h"
 #include "jet/database.h"
+#include "jet/file_look.h"
 #include "jet/format.h"
 #include "jet/header.h"
 #include "jet/page_codec.h"
@@ -19,8 +22,12 @@ namespace jet {
 
 class DatabaseFile {
  public:
-  // Reads and checks the header. Throws jet::Error (NotADatabase, UnsupportedFormat,
-  // PasswordProtected for a missing or wrong password, Corrupt, Unsupported for an unavailable Jet 3 code page).
+  // Checks the header of source, whose size was seen in look. Throws jet::Error
+  // (NotADatabase, UnsupportedFormat, PasswordProtected for a missing or wrong password,
+  // Corrupt, Unsupported for an unavailable Jet 3 code page).
+  static std::shared_ptr<const DatabaseFile> open(std::shared_ptr<const ByteSource> source,
+                                                  const FileLook& look, const OpenOptions& options);
+  // The same at a look taken now, for a source that does not change (tests).
   static std::shared_ptr<const DatabaseFile> open(std::unique_ptr<ByteSource> source,
                                                   const OpenOptions& options);
 
@@ -45,10 +52,10 @@ class DatabaseFile {
   void checkPageNumber(uint32_t page, const Place& from, std::string_view what) const;
 
  private:
-  DatabaseFile(std::unique_ptr<ByteSource> source, const Header& header, uint32_t pageCount,
+  DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header, uint32_t pageCount,
                std::unique_ptr<CodePage> codePage, std::unique_ptr<const PageCodec> codec);
 
-  std::unique_ptr<ByteSource> source_;
+  std::shared_ptr<const ByteSource> source_;
   Header header_;
   uint32_t pageCount_;
   std::unique_ptr<CodePage> codePage_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/failure.h"
 
 namespace jet {
@@ -15,6 +17,7 @@ enum class ErrorCode {
   UnknownTable,
   UnknownColumn,
   Unsupported,        // a column type or feature we do not read
+  Changed,            // another program kept changing the file while it was being read
 };
 
 class Error : public base::Failure {
@@ -26,5 +29,11 @@ class Error : public base::Failure {
  private:
   ErrorCode code_;
 };
+
+// The failure of a read that saw the file change under it on every try.
+inline Error changedWhileRead(const std::string& fileName) {
+  return Error(ErrorCode::Changed,
+               "The database '" + fileName + "' changed while it was being read; try again.");
+}
 
 }  // namespace jet

@@ -1,4 +1,6 @@
-// The database file on POSIX systems: open read-only, read with pread.
+// The database file on POSIX systems: open read-only, read with pread. POSIX has no share
+// modes: unlike on Windows, another program may delete, rename or replace the file while it
+// is open, and the descriptor goes on reading the file it opened.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,13 +16,19 @@ namespace {
 
 class PosixFile : public ByteSource {
  public:
-  PosixFile(int descriptor, uint64_t size, std::string path)
-      : descriptor_(descriptor), size_(size), path_(std::move(path)) {}
+  PosixFile(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
   ~PosixFile() override { ::close(descriptor_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  uint64_t size() const override { return size_; }
+  SourceStamp stamp() const override {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) {
+      throw Error(ErrorCode::ReadFailed, "Cannot read '" + path_ + "': " + std::strerror(errno) + ".");
+    }
+    return {static_cast<uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
+  }
   const std::string& name() const override { return path_; }
 
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
@@ -41,8 +49,11 @@ class PosixFile : public ByteSource {
   }
 
  private:
+  static int64_t nanoseconds(const timespec& time) {
+    return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+  }
+
   int descriptor_;
-  uint64_t size_;
   std::string path_;
 };
 
@@ -73,7 +84,7 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   // Reads of a plain file never block anyway; clear the flag so that they are plain reads.
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixFile>(descriptor, static_cast<uint64_t>(status.st_size), path);
+  return std::make_unique<PosixFile>(descriptor, path);
 }
 
 }  // namespace jet

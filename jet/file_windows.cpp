@@ -1,5 +1,7 @@
-// The database file on Windows: CreateFileW read-only, sharing read, write and delete with
-// other programs; ReadFile at explicit offsets. Names are UTF-16, deep paths extended-length.
+// The database file on Windows: CreateFileW read-only, sharing read and write with other
+// programs but not delete, as the Jet engine does: while the program holds the file, others
+// may change it (each command notices and reads it afresh) but cannot delete, rename or
+// replace it. ReadFile at explicit offsets. Names are UTF-16, deep paths extended-length.
 #include <windows.h>
 
 #include "base/utf.h"
@@ -29,13 +31,22 @@ std::string systemMessage(DWORD code) {
 
 class WindowsFile : public ByteSource {
  public:
-  WindowsFile(HANDLE handle, uint64_t size, std::string path)
-      : handle_(handle), size_(size), path_(std::move(path)) {}
+  WindowsFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   ~WindowsFile() override { CloseHandle(handle_); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
 
-  uint64_t size() const override { return size_; }
+  SourceStamp stamp() const override {
+    LARGE_INTEGER size{};
+    FILE_BASIC_INFO times{};
+    if (!GetFileSizeEx(handle_, &size) ||
+        !GetFileInformationByHandleEx(handle_, FileBasicInfo, &times, sizeof times)) {
+      throw Error(ErrorCode::ReadFailed,
+                  "Cannot read '" + path_ + "': " + systemMessage(GetLastError()) + ".");
+    }
+    return {static_cast<uint64_t>(size.QuadPart), times.LastWriteTime.QuadPart,
+            times.ChangeTime.QuadPart};
+  }
   const std::string& name() const override { return path_; }
 
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
@@ -63,7 +74,6 @@ class WindowsFile : public ByteSource {
 
  private:
   HANDLE handle_;
-  uint64_t size_;
   std::string path_;
 };
 
@@ -72,8 +82,7 @@ class WindowsFile : public ByteSource {
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   const std::wstring wide = windowsFilePath(path);
   const wchar_t* widePath = wide.c_str();
-  HANDLE handle = CreateFileW(widePath, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -92,7 +101,7 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     CloseHandle(handle);
     throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': not a file.");
   }
-  return std::make_unique<WindowsFile>(handle, static_cast<uint64_t>(size.QuadPart), path);
+  return std::make_unique<WindowsFile>(handle, path);
 }
 
 }  // namespace jet

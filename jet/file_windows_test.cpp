@@ -144,7 +144,7 @@ TEST_F(WindowsFileTest, ChineseAndDeepPathsOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     save(c.path, bytes);
-    EXPECT_EQ(openFileSource(c.path)->size(), bytes.size());
+    EXPECT_EQ(openFileSource(c.path)->stamp().size, bytes.size());
     EXPECT_EQ(totalOf(c.path), 12);
   }
   EXPECT_THROW(openFileSource(deep + "\\absent.mdb"), Error);
@@ -168,6 +168,13 @@ TEST_F(WindowsFileTest, OtherProgramsKeepTheirAccessWhileWeRead) {
   // ... but not for itself alone: our handle is open.
   EXPECT_FALSE(openAsAnotherProgram(path, GENERIC_READ, 0).valid());
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  // Nor can it delete, rename or replace the file, as with the Jet engine.
+  const std::wstring wide = windowsFilePath(path);
+  EXPECT_FALSE(DeleteFileW(wide.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(MoveFileExW(wide.c_str(), windowsFilePath(folder_ + "\\moved.mdb").c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(totalOf(path), 12);
 }
 
 TEST_F(WindowsFileTest, FileLockedByAnotherProgramIsReportedByName) {

@@ -149,7 +149,10 @@ void exportTable(const Arguments& args, Output& out) {
 void runQuery(const Arguments& args, Output& out) {
   expectOperands(args, 2, "query FILE SQL");
   const auto database = jet::Database::open(args.words[1], args.options);
-  const auto result = sql::execute(*database, args.words[2]);
+  // A total is worked out inside the read, so one that another program's writing would mix
+  // is worked out again.
+  std::unique_ptr<sql::ResultSet> result;
+  database->readAsItIsNow([&](const jet::TableSource& tables) { result = sql::execute(tables, args.words[2]); });
   const size_t width = result->columns().size();
   std::string& buffer = out.buffer();
   std::string field;

@@ -2,6 +2,7 @@
 // on database files made by our test-data writer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,52 @@ TEST_F(PopulationTotalTest, BothButtonsShowTheTotalAndTheFileIsUnchanged) {
   EXPECT_EQ(button1Click(), "12");
   form.reset();
   EXPECT_EQ(contentsOf("db1.mdb"), before);
+}
+
+TEST_F(PopulationTotalTest, EachClickReadsTheFileAsAnotherProgramLastWroteIt) {
+  // Another program's write moves the file's time on; the system's clock ticks more coarsely
+  // than this test runs, so each rewrite here is dated a second after the one before.
+  int rewrites = 0;
+  const auto rewrite = [&](jet::Writer& writer) {
+    writer.save("db1.mdb");
+    fs::last_write_time("db1.mdb", fs::file_time_type::clock::now() + std::chrono::seconds(++rewrites));
+  };
+  const auto population = [&](std::vector<int64_t> counts, bool otherTableFirst) {
+    jet::Writer writer;
+    if (otherTableFirst) writer.addTable("其他表", {{"人数", jet::DataType::Long}}).addRow({int64_t{1}});
+    jet::WriterTable& table = writer.addTable("人口表", {{"地区", jet::DataType::Text}, {"人数", jet::DataType::Long}});
+    for (int64_t count : counts) table.addRow({std::string("某地"), count});
+    rewrite(writer);
+  };
+  std::vector<int64_t> many(3003);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int64_t>(i) + 1;
+
+  population({3, 4, 5}, false);
+  startUp();
+  EXPECT_EQ(button1Click(), "12");
+
+  population(many, true);  // grown, with another table first
+  EXPECT_EQ(button1Click(), "4510506");
+  EXPECT_EQ(button2Click(), "4510506");
+
+  population({3, 4, 5}, false);  // shrunk back
+  EXPECT_EQ(button2Click(), "12");
+  EXPECT_EQ(button1Click(), "12");
+
+  {  // the table list changed: a table with the column, but not the population table
+    jet::Writer writer;
+    writer.addTable("其他表", {{"地区", jet::DataType::Text}, {"人数", jet::DataType::Long}})
+        .addRow({std::string("某地"), int64_t{1}});
+    rewrite(writer);
+  }
+  for (const std::string& message : {failureOf([&] { button1Click(); }), failureOf([&] { button2Click(); })}) {
+    EXPECT_NE(message.find("cannot find the input table or query '人口表'"), std::string::npos) << message;
+  }
+
+  population({3, 4, 5}, false);
+  EXPECT_EQ(button1Click(), "12");
+  EXPECT_TRUE(handled.empty());
+  EXPECT_TRUE(form->connection().connected());
 }
 
 TEST_F(PopulationTotalTest, FloatingAndEmptyTotals) {
