@@ -157,6 +157,7 @@ Lines Session::run(const Words& command) {
   if (name == "close") return close();
   if (name == "exit") return waitExit(args);
   if (name == "copy") return copy(args);
+  if (name == "delete") return remove(args);
   if (name == "shot") return shot(args);
   if (name == "sleep") {
     Sleep(number(argument(args, 0, "milliseconds"), "sleep"));
@@ -362,6 +363,14 @@ Lines Session::copy(const Words& args) {
     throw DriverError("cannot copy " + from + " to " + to + ": error " + std::to_string(GetLastError()));
   }
   return {"copied " + from + " " + to};
+}
+
+// Another program's attempt to delete a file; a refusal is a result to report, not a failure
+// of the script.
+Lines Session::remove(const Words& args) {
+  const std::string& file = argument(args, 0, "file");
+  if (DeleteFileW(toWide(file).c_str())) return {"deleted " + file};
+  return {"not deleted " + file + ": error " + std::to_string(GetLastError())};
 }
 
 // The screen is read by the test runner outside Wine: the driver asks through a request file

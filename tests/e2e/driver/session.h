@@ -46,6 +46,7 @@ class Session {
   Lines close();
   Lines waitExit(const Words& args);
   Lines copy(const Words& args);
+  Lines remove(const Words& args);
   Lines shot(const Words& args);
 
   bool running() const;
