@@ -70,6 +70,20 @@ struct ParseCase {
   std::string message;            // a fragment of the error message
 };
 
+// The test's name shows the statement, in plain ASCII so that a test list read back through
+// Wine's console stays intact; without this it would show the case's raw bytes, pointers
+// included, a name the test runner cannot use.
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char ch : c.statement) {
+    if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+      *out << static_cast<char>(ch);
+    } else {
+      *out << "\\x" << kHex[ch >> 4] << kHex[ch & 0xf];
+    }
+  }
+}
+
 class ParseCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCases, AcceptOrRejectWithTheRightMessage) {
