@@ -80,18 +80,89 @@ TEST(HeaderTest, Jet3PasswordIsPlain) {
   EXPECT_TRUE(masked(plain).hasPassword());
 }
 
-TEST(HeaderTest, AceSignatureIsAccess2007OrLater) {
+// A Jet 4 file turned into an ACE one: the ACE versions keep every field of Jet 4.
+std::vector<uint8_t> aceFile(uint8_t versionByte) {
   std::vector<uint8_t> bytes = jet4File();
   std::memcpy(&bytes[format::kSignatureOffset], format::kAceSignature, format::kSignatureLength);
-  bytes[format::kVersionOffset] = 2;
-  try {
-    readHeader(bytes, "x.accdb");
-    FAIL() << "an .accdb header was accepted";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::UnsupportedFormat);
-    EXPECT_NE(std::string(error.what()).find("'x.accdb' is an Access 2007 or later database"),
-              std::string::npos)
-        << error.what();
+  bytes[format::kVersionOffset] = versionByte;
+  return bytes;
+}
+
+// The version byte decides the format; ACE files keep Jet 4's page size and fields.
+TEST(HeaderTest, AceVersions) {
+  const std::pair<uint8_t, Version> cases[] = {
+      {2, Version::Ace12}, {3, Version::Ace14}, {4, Version::Ace15}, {5, Version::Ace16}, {6, Version::Ace17},
+  };
+  for (const auto& [versionByte, version] : cases) {
+    SCOPED_TRACE(int{versionByte});
+    const Header header = readHeader(aceFile(versionByte), "x.accdb");
+    EXPECT_EQ(header.version, version);
+    EXPECT_TRUE(isAce(header.version));
+    EXPECT_EQ(header.pageSize, 4096u);
+    EXPECT_EQ(header.codePage, 1252u);
+    EXPECT_FALSE(header.officeEncrypted);
+    EXPECT_FALSE(header.jetPageEncoding);
+    EXPECT_FALSE(header.hasPassword());
+  }
+}
+
+// Signature and version byte must agree; a version above the known ones is named as newer.
+TEST(HeaderTest, SignatureAndVersionMustAgree) {
+  std::vector<uint8_t> jetSigned = jet4File();
+  jetSigned[format::kVersionOffset] = 2;
+  const struct {
+    std::vector<uint8_t> bytes;
+    ErrorCode code;
+    const char* part;
+  } cases[] = {
+      {aceFile(1), ErrorCode::NotADatabase, "version 1 with the ACE signature"},
+      {jetSigned, ErrorCode::NotADatabase, "version 2 with the Jet signature"},
+      {aceFile(7), ErrorCode::UnsupportedFormat,
+       "'x.accdb' has database version 7, newer than any this program knows"},
+  };
+  for (const auto& c : cases) {
+    try {
+      readHeader(c.bytes, "x.accdb");
+      ADD_FAILURE() << "accepted: " << c.part;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_NE(std::string(error.what()).find(c.part), std::string::npos) << error.what();
+    }
+  }
+}
+
+// An encrypted ACE file has a key and an encryption header (its length at 0x299, outside the
+// masked run); its password area is filler, not a Jet password, and its key never means
+// Jet's page encoding. One sign without the other is damage.
+TEST(HeaderTest, AceEncryptionNeedsKeyAndEncryptionHeader) {
+  const std::vector<uint8_t> plain = plainHeader(aceFile(2));
+  auto withKey = [](std::vector<uint8_t> bytes) {
+    for (size_t i = 0; i < 4; ++i) bytes[format::kDatabaseKeyOffset + i] = static_cast<uint8_t>(0xE1 + i);
+    for (size_t i = 0; i < format::kJet4PasswordLength; ++i) bytes[format::kPasswordOffset + i] = 0xE1;
+    return bytes;
+  };
+  auto withEncryptionHeader = [](std::vector<uint8_t> bytes) {
+    bytes[format::kOfficeEncryptionLengthOffset] = 190;
+    return bytes;
+  };
+  const Header encrypted = masked(withEncryptionHeader(withKey(plain)));
+  EXPECT_EQ(encrypted.version, Version::Ace12);
+  EXPECT_TRUE(encrypted.officeEncrypted);
+  EXPECT_FALSE(encrypted.jetPageEncoding);
+  EXPECT_FALSE(encrypted.hasPassword());
+
+  const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+      {withKey(plain), "page 0: a database key without an encryption header"},
+      {withEncryptionHeader(plain), "page 0: an encryption header without a database key"},
+  };
+  for (const auto& [damaged, part] : cases) {
+    try {
+      masked(damaged);
+      ADD_FAILURE() << "accepted: " << part;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::Corrupt);
+      EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << error.what();
+    }
   }
 }
 
