@@ -115,6 +115,12 @@ std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& col
     std::string operator()(float v) const { return floatText(v, separator); }
     std::string operator()(double v) const { return floatText(v, separator); }
     std::string operator()(const jet::DateTime& v) const { return dateTimeText(v); }
+    std::string operator()(const jet::ExtendedDateTime& v) const {
+      // As a Date/Time shows: the time of day only when there is one.
+      std::string text = jet::toIsoText(v);
+      if (v.ticks % jet::kTicksPerDay == 0) text.resize(text.find(' '));
+      return text;
+    }
     std::string operator()(const jet::Decimal& v) const {
       if (isWholeNumberColumn(column) && v.scale == 0) return exactDecimalText(v, separator);
       if (!options.exactDecimalsAsCurrency) return floatText(jet::decimalToDouble(v), separator);

@@ -64,6 +64,15 @@ const TableCount kCounts[] = {
     {"noRoman.mdb", "t_noroman", 0},
     {"V2000_no-password.mdb", "Table1", 3},
     {"db97-enc.mdb", "Table1", 2},
+    {"testV2007.accdb", "Table1", 2},
+    {"testV2010.accdb", "Table1", 2},
+    {"overflowTestV2010.accdb", "Table1", 7},
+    {"delColTestV2010.accdb", "Table1", 2},
+    {"withdeletedcol.accdb", "Table1", 1},
+    {"testEmoticonsV2010.accdb", "data", 80},
+    {"extDateTestV2019.accdb", "Table1", 9},
+    {"complexDataTestV2010.accdb", "Table1", 4},
+    {"fixedNumericTestV2007.accdb", "test", 1},
 };
 
 TEST(CorpusTest, RowCountsMatchOtherReaders) {
@@ -288,15 +297,16 @@ TEST(CorpusTest, EncodedJet3PagesAreDecoded) {
   EXPECT_EQ(whole(rows[1][2]), 42);
 }
 
-TEST(CorpusTest, RefusesPasswordsAndNewerFormats) {
+TEST(CorpusTest, RefusesPasswordsAndEncryptionWithoutOne) {
   SKIP_WITHOUT_CORPUS("V2000_with-password.mdb");
   std::string message;
   EXPECT_EQ(openError(corpusPath("V2000_with-password.mdb").string(), message),
             ErrorCode::PasswordProtected);
   EXPECT_EQ(message.rfind("Not a valid password.", 0), 0u) << message;
-  EXPECT_EQ(openError(corpusPath("testV2007.accdb").string(), message),
-            ErrorCode::UnsupportedFormat);
-  EXPECT_NE(message.find("Access 2007 or later"), std::string::npos) << message;
+  for (const char* file : {"db2007-oldenc.accdb", "db2013-enc.accdb", "office-agile-4.2.accdb"}) {
+    EXPECT_EQ(openError(corpusPath(file).string(), message), ErrorCode::PasswordProtected);
+    EXPECT_NE(message.find("is encrypted with a database password"), std::string::npos) << message;
+  }
   // The same database without a password reads.
   EXPECT_EQ(openCorpus("V2000_no-password.mdb")->userTableNames(),
             std::vector<std::string>{"Table1"});

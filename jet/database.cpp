@@ -1,6 +1,7 @@
 #include "jet/database.h"
 
 #include "base/utf.h"
+#include "jet/ace_columns.h"
 #include "jet/byte_source.h"
 #include "jet/catalogue.h"
 #include "jet/database_file.h"
@@ -54,8 +55,9 @@ class FileDatabase : public Database {
     for (const auto& entry : catalogue_) {
       if (!base::equalsIgnoringCase(entry.name, name)) continue;
       if (entry.isLocalTable()) {
-        auto definition =
-            std::make_shared<const TableDef>(readTableDef(*file_, entry.tableDefPage));
+        TableDef table = readTableDef(*file_, entry.tableDefPage);
+        if (isAce(file_->version())) resolveAceColumns(file_, catalogue_, table);
+        auto definition = std::make_shared<const TableDef>(std::move(table));
         return std::make_unique<LocalTable>(file_, entry.name, std::move(definition));
       }
       if (entry.isLinkedTable()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Read-only access to an Access (.mdb, Jet 3 and Jet 4) database file.
+// Read-only access to an Access database file (.mdb of Jet 3 and Jet 4, .accdb of ACE).
 //
 // A table is read as a stream of rows: memory stays flat whatever the table's size.
 // Every failure is a jet::Error (see jet/error.h) whose message names what it is about.
@@ -25,6 +25,7 @@ struct Column {
   uint8_t precision = 0;  // Numeric only
   uint8_t scale = 0;      // Numeric only
   uint16_t length = 0;    // declared length in bytes (Text: bytes in the file, Jet 4 = 2 per char)
+  uint8_t typeCode = 0;   // as stored; names the type of an Unknown column in messages
 };
 
 // Moves over the rows of one scan. value(i) is the i-th of the columns the scan asked for,
@@ -69,7 +70,12 @@ struct OpenOptions {
   base::SecretText password;
 };
 
-enum class Version { Jet3, Jet4 };
+// The file's format, from its header (never from its name): Jet 3 (Access 97), Jet 4
+// (Access 2000-2003) and the ACE versions of Access 2007, 2010, 2013, 2016 and 2019.
+enum class Version { Jet3, Jet4, Ace12, Ace14, Ace15, Ace16, Ace17 };
+
+// Whether the format is one of Access 2007 or later (.accdb).
+inline bool isAce(Version version) { return version >= Version::Ace12; }
 
 // A database file that other programs may change while it is open. openTable() and
 // userTableNames() answer from the last look at the file; readAsItIsNow() looks again first.

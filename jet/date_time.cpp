@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "jet/format.h"
+
 namespace jet {
 
 namespace {
@@ -47,7 +49,71 @@ void appendPadded(std::string& out, int64_t value, int width) {
   out.append(digits, result.ptr);
 }
 
+// Day 0 of Date/Time Extended (0001-01-01) counted from 1970-01-01.
+constexpr int64_t kExtendedEpochOffsetDays = -719162;
+
+// The value of count ASCII digits; false if one is not a digit.
+bool readDigits(const uint8_t* bytes, size_t count, int64_t& out) {
+  out = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[i] < '0' || bytes[i] > '9') return false;
+    out = out * 10 + (bytes[i] - '0');
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size) {
+  constexpr size_t kDigits = 19;
+  if (size != format::kExtendedDateTimeLength || bytes[kDigits] != ':' || bytes[2 * kDigits + 1] != ':') {
+    return std::nullopt;
+  }
+  int64_t days = 0;
+  int64_t ticks = 0;
+  if (!readDigits(bytes, kDigits, days) || !readDigits(bytes + kDigits + 1, kDigits, ticks)) {
+    return std::nullopt;
+  }
+  if (days > kLastExtendedDay || ticks >= kTicksPerDay) return std::nullopt;
+  return ExtendedDateTime{days * kTicksPerDay + ticks};
+}
+
+double toDays(ExtendedDateTime value) {
+  // 1899-12-30 counted from 0001-01-01.
+  constexpr int64_t kDateTimeEpochDay = kEpochOffsetDays - kExtendedEpochOffsetDays;
+  const int64_t days = value.ticks / kTicksPerDay - kDateTimeEpochDay;
+  const double fraction = static_cast<double>(value.ticks % kTicksPerDay) / kTicksPerDay;
+  // Before 1899-12-30 the whole part counts back while the fraction stays a time of day.
+  return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
+}
+
+std::string toIsoText(ExtendedDateTime value) {
+  const int64_t days = value.ticks / kTicksPerDay;
+  const int64_t ticksOfDay = value.ticks % kTicksPerDay;
+  const int64_t seconds = ticksOfDay / kTicksPerSecond;
+  const int64_t fraction = ticksOfDay % kTicksPerSecond;
+  int64_t year;
+  int month, day;
+  civilFromDays(days + kExtendedEpochOffsetDays, year, month, day);
+  std::string out;
+  appendPadded(out, year, 4);
+  out.push_back('-');
+  appendPadded(out, month, 2);
+  out.push_back('-');
+  appendPadded(out, day, 2);
+  out.push_back(' ');
+  appendPadded(out, seconds / 3600, 2);
+  out.push_back(':');
+  appendPadded(out, seconds / 60 % 60, 2);
+  out.push_back(':');
+  appendPadded(out, seconds % 60, 2);
+  if (fraction != 0) {
+    out.push_back('.');
+    appendPadded(out, fraction, 7);
+    while (out.back() == '0') out.pop_back();
+  }
+  return out;
+}
 
 std::optional<CivilDateTime> toCivil(DateTime value) {
   const double days = value.days;

@@ -35,4 +35,21 @@ DateTime fromCivil(const CivilDateTime& civil);
 // number of days it holds.
 std::string toIsoText(DateTime value);
 
+// Date/Time Extended (Access 2019) is stored as text (format::kExtendedDateTimeLength).
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kTicksPerDay = 86400 * kTicksPerSecond;
+// 9999-12-31, the last day the type holds, counted from 0001-01-01.
+constexpr int64_t kLastExtendedDay = 3'652'058;
+
+// Empty when the bytes are not such a text or name a time outside 0001-01-01 to 9999-12-31.
+std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size);
+
+// The same moment as days since 1899-12-30, the count a Date/Time holds (to about a
+// microsecond: a double has no room for more).
+double toDays(ExtendedDateTime value);
+
+// "YYYY-MM-DD HH:MM:SS", then a point and the fraction of the second (at most seven digits,
+// trailing zeros left out) when there is one.
+std::string toIsoText(ExtendedDateTime value);
+
 }  // namespace jet

@@ -41,7 +41,7 @@ constexpr uint32_t pageRowPointer(uint32_t page, uint32_t row) {
 //  offset  size  field
 //  0x00    1     page type 0x00
 //  0x04    16    signature "Standard Jet DB\0" or "Standard ACE DB\0"
-//  0x14    1     version: 0 Jet 3, 1 Jet 4, 2+ Access 2007 and later
+//  0x14    1     version: 0 Jet 3, 1 Jet 4, 2-6 Access 2007, 2010, 2013, 2016, 2019 (ACE)
 //  0x18    126/128  run obfuscated with RC4 (key below); holds the fields that follow
 //  0x3A    2     default sort order (Jet 3; Jet 4 at 0x6E, 4 bytes), 1033 = "General"
 //  0x3C    2     code page (not trustworthy for Jet 3 text)
@@ -49,6 +49,11 @@ constexpr uint32_t pageRowPointer(uint32_t page, uint32_t row) {
 //  0x42    20/40 database password (Jet 4: UCS-2, XORed with a date mask)
 //  0x6E    4     default sort order (Jet 4)
 //  0x72    8     creation date (Jet 4), a double; its whole part builds the password mask
+//  0x299   2     ACE only, outside the masked run: length of the Office encryption header that
+//                follows at 0x29B; 0 in a file that is not encrypted
+// ACE files keep every other field, page and row of Jet 4; only the signature, the version
+// byte and the encryption header differ. In ACE a non-zero database key goes with the Office
+// encryption header and never means Jet's RC4 page encoding.
 constexpr size_t kSignatureOffset = 0x04;
 constexpr size_t kSignatureLength = 16;
 constexpr char kJetSignature[] = "Standard Jet DB";
@@ -56,6 +61,11 @@ constexpr char kAceSignature[] = "Standard ACE DB";
 constexpr size_t kVersionOffset = 0x14;
 constexpr uint8_t kVersionJet3 = 0x00;
 constexpr uint8_t kVersionJet4 = 0x01;
+constexpr uint8_t kVersionAce12 = 0x02;  // Access 2007
+constexpr uint8_t kVersionAce14 = 0x03;  // Access 2010
+constexpr uint8_t kVersionAce15 = 0x04;  // Access 2013
+constexpr uint8_t kVersionAce16 = 0x05;  // Access 2016
+constexpr uint8_t kVersionAce17 = 0x06;  // Access 2019 (and later releases so far)
 constexpr size_t kMaskedRunOffset = 0x18;
 constexpr size_t kJet3MaskedRunLength = 126;
 constexpr size_t kJet4MaskedRunLength = 128;
@@ -157,7 +167,14 @@ constexpr ColumnLayout kJet4Column{0, 5, 7, 9, 11, 12, 15, 16, 21, 23, 25, 2};
 constexpr uint8_t kColumnFlagFixed = 0x01;
 constexpr uint8_t kColumnFlagNullable = 0x02;
 constexpr uint8_t kColumnFlagSystemTable = 0x10;  // seen on the columns of Access's own tables
+constexpr uint8_t kColumnFlagAutoNumber = 0x04;
 constexpr uint8_t kColumnExtFlagCompressedUnicode = 0x01;
+// ACE: either bit marks a calculated column. Its type code is not the type of its values:
+// that is the column property "ResultType" (see the property blob below).
+constexpr uint8_t kColumnExtFlagCalculated = 0xC0;
+// ACE: a complex column (type 0x12) keeps its id in MSysComplexColumns where other types keep
+// precision and scale.
+constexpr size_t kColumnComplexIdOffset = 11;
 
 // ---- Usage maps -----------------------------------------------------------------------------
 // The map row starts with its type.
@@ -217,8 +234,41 @@ constexpr uint32_t kLongValueInline = 0x80000000;
 constexpr uint32_t kLongValueSingleRow = 0x40000000;
 constexpr size_t kLongValueChainHeaderLength = 4;
 
+// ---- Calculated values (ACE) ------------------------------------------------------------------
+// Always in the variable area (or, for a Memo result, a long value holding the same bytes):
+//  [16 bytes, zeros][data length N:4][N bytes of data][3 bytes]
+// The data is the result type's usual encoding, except Boolean (one byte, 0xFF true) and
+// Decimal (see kCalculatedDecimal*). N = 0 is NULL.
+constexpr size_t kCalculatedLengthOffset = 16;
+constexpr size_t kCalculatedDataOffset = 20;
+// A calculated Decimal: [u16][scale:1][sign:1, 0x80 negative][high:4][low:8], Windows DECIMAL.
+constexpr size_t kCalculatedDecimalLength = 16;
+constexpr size_t kCalculatedDecimalScaleOffset = 2;
+constexpr size_t kCalculatedDecimalSignOffset = 3;
+constexpr size_t kCalculatedDecimalHighOffset = 4;
+constexpr size_t kCalculatedDecimalLowOffset = 8;
+
+// ---- Column properties (MSysObjects.LvProp) ---------------------------------------------------
+// "MR2\0" (Jet 4, ACE) or "KKD\0" (Jet 3), then chunks [length:4, incl. this header][kind:2].
+//  kind 0x80: the property names, each [byte length:2][UTF-16LE]
+//  kind 0x00 (table) / 0x01 (column): [name block length:4][name length:2][UTF-16LE name],
+//             then entries [entry length:2][ddl:1][data type:1][name index:2][size:2][value]
+constexpr char kPropertiesSignature[] = "MR2";
+constexpr char kJet3PropertiesSignature[] = "KKD";
+constexpr size_t kPropertiesSignatureLength = 4;
+constexpr size_t kPropertyChunkHeaderLength = 6;
+constexpr uint16_t kPropertyChunkNames = 0x80;
+constexpr uint16_t kPropertyChunkTable = 0x00;
+constexpr uint16_t kPropertyChunkColumn = 0x01;
+constexpr size_t kPropertyEntryHeaderLength = 8;
+
 // ---- Values ---------------------------------------------------------------------------------
 constexpr size_t kGuidLength = 16;
+constexpr size_t kBigIntLength = 8;
+constexpr size_t kComplexKeyLength = 4;  // a complex column's cell: the key of its values
+// Date/Time Extended (Access 2019): 42 bytes of ASCII text, 19 digits of days since
+// 0001-01-01, ':', 19 digits of 100-nanosecond ticks of the day, ':', '7', NUL.
+constexpr size_t kExtendedDateTimeLength = 42;
 constexpr size_t kDecimalLength = 17;  // sign byte, then four 32-bit words, most significant first
 constexpr uint8_t kDecimalNegative = 0x80;
 
@@ -236,6 +286,9 @@ constexpr int fixedSizeOfType(uint8_t typeCode) {
     case DataType::DateTime: return 8;
     case DataType::Guid: return static_cast<int>(kGuidLength);
     case DataType::Numeric: return static_cast<int>(kDecimalLength);
+    case DataType::BigInt: return static_cast<int>(kBigIntLength);
+    case DataType::ExtendedDateTime: return static_cast<int>(kExtendedDateTimeLength);
+    case DataType::Complex: return static_cast<int>(kComplexKeyLength);
     default: return -1;
   }
 }

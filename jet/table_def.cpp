@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "jet/data_page.h"
+#include "jet/date_time.h"
 #include "jet/text.h"
 
 namespace jet {
@@ -64,6 +65,34 @@ std::vector<uint8_t> readUsageMapRow(const DatabaseFile& file, uint32_t pointer,
 
 }  // namespace
 
+DataType typeOfCode(uint8_t typeCode, Version version) {
+  const auto type = static_cast<DataType>(typeCode);
+  switch (type) {
+    case DataType::Boolean:
+    case DataType::Byte:
+    case DataType::Integer:
+    case DataType::Long:
+    case DataType::Currency:
+    case DataType::Single:
+    case DataType::Double:
+    case DataType::DateTime:
+    case DataType::Binary:
+    case DataType::Text:
+    case DataType::Ole:
+    case DataType::Memo:
+    case DataType::Guid:
+    case DataType::Numeric:
+      return type;
+    case DataType::Complex:
+    case DataType::BigInt:
+    case DataType::ExtendedDateTime:
+      return isAce(version) ? type : DataType::Unknown;
+    case DataType::Unknown:
+      break;
+  }
+  return DataType::Unknown;
+}
+
 TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
   const std::vector<uint8_t> bytes = readDefinitionBytes(file, page);
   const ByteCursor def(bytes, Place{"table definition", page});
@@ -94,13 +123,21 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     column.varIndex = def.u16(at + columnLayout.varIndex, "column variable index");
     const uint8_t flags = def.u8(at + columnLayout.flags, "column flags");
     column.fixed = (flags & format::kColumnFlagFixed) != 0;
+    column.autoNumber = (flags & format::kColumnFlagAutoNumber) != 0;
     if (columnLayout.extendedFlags != 0) {
-      column.compressedUnicode = (def.u8(at + columnLayout.extendedFlags, "column flags") &
-                                  format::kColumnExtFlagCompressedUnicode) != 0;
+      const uint8_t extended = def.u8(at + columnLayout.extendedFlags, "column flags");
+      column.compressedUnicode = (extended & format::kColumnExtFlagCompressedUnicode) != 0;
+      column.calculated =
+          isAce(file.version()) && (extended & format::kColumnExtFlagCalculated) != 0;
     }
     column.fixedOffset = def.u16(at + columnLayout.fixedOffset, "column fixed offset");
-    column.column.type = static_cast<DataType>(column.typeCode);
-    column.valueSize = format::fixedSizeOfType(column.typeCode);
+    column.column.typeCode = column.typeCode;
+    column.column.type = column.calculated ? DataType::Unknown
+                                           : typeOfCode(column.typeCode, file.version());
+    if (column.column.type == DataType::Complex) {
+      column.complexId = def.u32(at + format::kColumnComplexIdOffset, "complex column id");
+    }
+    column.valueSize = format::fixedSizeOfType(static_cast<uint8_t>(column.column.type));
     column.column.length = def.u16(at + columnLayout.length, "column length");
     if (column.column.type == DataType::Numeric) {
       column.column.precision = def.u8(at + columnLayout.precision, "column precision");

@@ -2,12 +2,15 @@
 // A table's definition (TDEF): its columns and where its rows are.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "jet/database.h"
 #include "jet/database_file.h"
 
 namespace jet {
+
+struct ComplexColumn;
 
 struct ColumnDef {
   Column column;             // as callers see it
@@ -18,6 +21,10 @@ struct ColumnDef {
   int valueSize = -1;         // format::fixedSizeOfType(typeCode), kept for the scan's hot path
   bool fixed = false;
   bool compressedUnicode = false;
+  bool autoNumber = false;
+  bool calculated = false;   // ACE: values are wrapped; column.type is the result's type
+  uint32_t complexId = 0;    // ACE complex columns: the id in MSysComplexColumns
+  std::shared_ptr<const ComplexColumn> complex;  // set once the complex column is resolved
 };
 
 struct TableDef {
@@ -30,7 +37,12 @@ struct TableDef {
 };
 
 // Reads the definition starting on page (following its continuation pages) and its usage
-// map row. Throws jet::Error(Corrupt) naming the page for anything out of place.
+// map row. Throws jet::Error(Corrupt) naming the page for anything out of place. Type codes
+// the reader does not know become DataType::Unknown; calculated columns read Unknown too
+// until their result type is set from the column properties (jet/ace_columns.h).
 TableDef readTableDef(const DatabaseFile& file, uint32_t page);
+
+// The type a stored type code stands for in a file of this version (Unknown if none).
+DataType typeOfCode(uint8_t typeCode, Version version);
 
 }  // namespace jet

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "jet/calculated_value.h"
+#include "jet/date_time.h"
 #include "jet/error.h"
 #include "jet/format.h"
 
@@ -65,19 +67,23 @@ bool needsVariableColumns(const TableDef& table, const std::vector<size_t>& colu
                                                 std::to_string(table.columns.size()) + ").");
     }
     const ColumnDef& column = table.columns[index];
-    needed = needed || (!column.fixed && column.column.type != DataType::Boolean);
+    needed = needed ||
+             (!column.fixed && (column.column.type != DataType::Boolean || column.calculated));
   }
   return needed;
 }
 
 }  // namespace
 
-TableScan::Kind TableScan::kindOf(DataType type) {
-  switch (type) {
+TableScan::Kind TableScan::kindOf(const ColumnDef& column) {
+  // A calculated value is wrapped, whatever its type: even a Boolean is a stored byte.
+  if (column.calculated) return Kind::Other;
+  switch (column.column.type) {
     case DataType::Boolean: return Kind::Boolean;
     case DataType::Byte: return Kind::Byte;
     case DataType::Integer: return Kind::Integer;
     case DataType::Long: return Kind::Long;
+    case DataType::BigInt: return Kind::BigInt;
     case DataType::Currency: return Kind::Currency;
     case DataType::Single: return Kind::Single;
     case DataType::Double: return Kind::Double;
@@ -91,6 +97,7 @@ void TableScan::readNumber(Kind kind, const uint8_t* bytes, Value& out) {
     case Kind::Byte: assign(out, int64_t{bytes[0]}); return;
     case Kind::Integer: assign(out, int64_t{load<int16_t>(bytes)}); return;
     case Kind::Long: assign(out, int64_t{load<int32_t>(bytes)}); return;
+    case Kind::BigInt: assign(out, load<int64_t>(bytes)); return;
     case Kind::Currency: assign(out, Currency{load<int64_t>(bytes)}); return;
     case Kind::Single: assign(out, load<float>(bytes)); return;
     case Kind::Double: assign(out, load<double>(bytes)); return;
@@ -113,7 +120,7 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
   for (size_t index : columnIndexes) {
     const ColumnDef& column = table_->columns[index];
     WantedColumn wanted{&column,
-                        kindOf(column.column.type),
+                        kindOf(column),
                         false,
                         0,
                         column.number,
@@ -127,6 +134,9 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
       inPlaceFixedEnd_ = std::max(inPlaceFixedEnd_, wanted.start + wanted.size);
     }
     wantedColumnCount_ = std::max(wantedColumnCount_, wanted.number + 1);
+    if (column.column.type == DataType::Complex && column.complex) {
+      complexValues_.emplace_back(&column, std::make_unique<ComplexValues>(file_, column.complex));
+    }
     wanted_.push_back(wanted);
   }
   values_.resize(wanted_.size());
@@ -229,8 +239,20 @@ void TableScan::decodeValues() {
 
 void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
   const ColumnDef& column = *wanted.column;
+  if (column.column.type == DataType::Unknown) {
+    setNull(out);  // nothing we could make of its bytes
+    return;
+  }
   std::span<const uint8_t> bytes;
   const int typeSize = column.valueSize;
+  if (column.calculated) {
+    if (!layout_.varBytes(column, bytes)) {
+      setNull(out);
+      return;
+    }
+    decodeCalculated(column, bytes, out);
+    return;
+  }
   if (column.fixed) {
     bytes = layout_.fixedBytes(column, typeSize >= 0 ? static_cast<size_t>(typeSize)
                                                      : column.column.length);
@@ -269,11 +291,42 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
       longValues_.read(bytes, layout_.place(), scratch_);
       file_->decodeText(scratch_, textIn(out));
       return;
+    case DataType::ExtendedDateTime:
+      if (const auto date = parseExtendedDateTime(bytes.data(), format::kExtendedDateTimeLength)) {
+        assign(out, *date);
+        return;
+      }
+      layout_.fail("column '" + column.column.name + "' holds no Date/Time Extended value");
+    case DataType::Complex:
+      decodeComplex(column, bytes, out);
+      return;
     default:
-      throw Error(ErrorCode::Unsupported, "Column '" + column.column.name + "' has type " +
-                                              hex(column.typeCode) +
-                                              ", which this program cannot read.");
+      setNull(out);  // the numbers are read above; Boolean and Unknown never come here
+      return;
   }
+}
+
+void TableScan::decodeCalculated(const ColumnDef& column, std::span<const uint8_t> bytes,
+                                 Value& out) {
+  // A Memo result is a long value whose content is the wrapper.
+  if (column.column.type == DataType::Memo) {
+    longValues_.read(bytes, layout_.place(), scratch_);
+    bytes = scratch_;
+  }
+  if (!decodeCalculatedValue(bytes, column.column.type, out)) {
+    layout_.fail("calculated column '" + column.column.name + "' holds no value of its type");
+  }
+}
+
+void TableScan::decodeComplex(const ColumnDef& column, std::span<const uint8_t> bytes, Value& out) {
+  const uint32_t key = load<uint32_t>(bytes.data());
+  for (auto& [owner, values] : complexValues_) {
+    if (owner == &column) {
+      textIn(out) = values->text(key);
+      return;
+    }
+  }
+  setNull(out);  // a complex column of a hidden table, left unresolved: no values to show
 }
 
 }  // namespace jet

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "jet/complex_column.h"
 #include "jet/data_page.h"
 #include "jet/database.h"
 #include "jet/database_file.h"
@@ -28,8 +29,9 @@ class TableScan : public RowCursor {
 
  private:
   // How a wanted column's value is made: Boolean is its null-mask bit, the fixed-width
-  // numbers are read as such, Other covers text, long values, bytes, GUIDs and decimals.
-  enum class Kind : uint8_t { Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, Other };
+  // numbers are read as such, Other covers text, long values, bytes, GUIDs, decimals, the
+  // types of ACE files that are not plain numbers, calculated and unknown columns.
+  enum class Kind : uint8_t { Boolean, Byte, Integer, Long, BigInt, Currency, Single, Double, DateTime, Other };
   struct WantedColumn {
     const ColumnDef* column;
     Kind kind;
@@ -42,7 +44,7 @@ class TableScan : public RowCursor {
     size_t start;
   };
 
-  static Kind kindOf(DataType type);
+  static Kind kindOf(const ColumnDef& column);
   // A fixed-width number of the given kind (not Boolean or Other) from its bytes.
   [[gnu::always_inline]] static inline void readNumber(Kind kind, const uint8_t* bytes, Value& out);
 
@@ -55,6 +57,8 @@ class TableScan : public RowCursor {
   [[gnu::always_inline]] inline void decodeValues();
   // A present value that is not read in place: found through the row layout, then decoded.
   void decodeStored(const WantedColumn& wanted, Value& out);
+  void decodeCalculated(const ColumnDef& column, std::span<const uint8_t> bytes, Value& out);
+  void decodeComplex(const ColumnDef& column, std::span<const uint8_t> bytes, Value& out);
 
   std::shared_ptr<const DatabaseFile> file_;
   std::shared_ptr<const TableDef> table_;
@@ -69,6 +73,8 @@ class TableScan : public RowCursor {
   uint32_t pageNumber_ = 0;
   uint32_t nextRow_ = 0;
   Bytes scratch_;
+  // The values of the complex columns asked for, by column.
+  std::vector<std::pair<const ColumnDef*, std::unique_ptr<ComplexValues>>> complexValues_;
   // What a row must have for decodeValues<true>: one more column than the highest wanted
   // column number, and fixed data up to the end of the furthest value read in place.
   size_t wantedColumnCount_ = 0;

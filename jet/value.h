@@ -2,6 +2,7 @@
 // A single value read from an Access table or computed by a statement.
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -9,9 +10,11 @@
 
 namespace jet {
 
-// Column types, by their code in the table definition. BigInt is not stored in Jet files;
-// it is the type of a sum of whole numbers.
+// Column types, by their code in the table definition. BigInt (Large Number) is stored in
+// Access 2016 and later files; it is also the type of a sum of whole numbers. Unknown stands
+// for a code this reader does not decode: such a column reads as NULL.
 enum class DataType : uint8_t {
+  Unknown = 0x00,
   Boolean = 0x01,
   Byte = 0x02,
   Integer = 0x03,
@@ -26,7 +29,9 @@ enum class DataType : uint8_t {
   Memo = 0x0C,
   Guid = 0x0F,
   Numeric = 0x10,
+  Complex = 0x12,           // attachments, multi-value and version history: read as text
   BigInt = 0x13,
+  ExtendedDateTime = 0x14,  // Access 2019's Date/Time Extended
 };
 
 // Exact decimal: (negative ? -1 : 1) * magnitude / 10^scale.
@@ -49,6 +54,12 @@ struct DateTime {
   bool operator==(const DateTime&) const = default;
 };
 
+// Date/Time Extended: 100-nanosecond ticks since 0001-01-01 00:00:00, up to the end of 9999.
+struct ExtendedDateTime {
+  int64_t ticks = 0;
+  auto operator<=>(const ExtendedDateTime&) const = default;
+};
+
 struct Guid {
   std::array<uint8_t, 16> bytes{};  // as stored in the file
   bool operator==(const Guid&) const = default;
@@ -57,9 +68,10 @@ struct Guid {
 using Bytes = std::vector<uint8_t>;
 
 // Null, Boolean, whole number (Byte, Integer, Long, BigInt), Currency, Single, Double,
-// DateTime, Decimal (Numeric), Text (UTF-8; also Memo), Bytes (Binary, OLE), Guid.
+// DateTime, Decimal (Numeric), Text (UTF-8; also Memo and the readable form of a complex
+// column), Bytes (Binary, OLE), Guid, ExtendedDateTime.
 using Value = std::variant<std::monostate, bool, int64_t, Currency, float, double, DateTime,
-                           Decimal, std::string, Bytes, Guid>;
+                           Decimal, std::string, Bytes, Guid, ExtendedDateTime>;
 
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

@@ -68,11 +68,11 @@ const std::string& WriterTable::name() const { return builder_->name(); }
 const std::vector<ColumnDefinition>& WriterTable::columns() const { return builder_->columns(); }
 uint32_t WriterTable::rowCount() const { return builder_->rowCount(); }
 
-Writer::Writer() : file_(std::make_unique<PageFile>()) {
+Writer::Writer(FileFormat format) : format_(format), file_(std::make_unique<PageFile>()) {
   file_->allocate();                                 // page 0: header
   maps_ = std::make_unique<UsageMapWriter>(*file_);  // page 1: usage maps
   // Page 2: readers find the catalogue there.
-  catalogue_.reset(new WriterTable(std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true)));
+  catalogue_.reset(new WriterTable(std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true, format_)));
 }
 
 Writer::~Writer() = default;
@@ -83,7 +83,7 @@ WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinit
   for (const auto& table : tables_) {
     if (base::equalsIgnoringCase(table->name(), name)) throw WriteError("table \"" + name + "\": the name is used twice");
   }
-  tables_.emplace_back(new WriterTable(std::make_unique<TableBuilder>(*file_, name, std::move(columns), false)));
+  tables_.emplace_back(new WriterTable(std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
   return *tables_.back();
 }
 
@@ -100,7 +100,7 @@ void Writer::finish() {
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);
   for (const auto& table : tables_) table->builder_->finish(*maps_);
-  writer_detail::writeHeaderPage(file_->page(0), kCodePage, kCreationDate);
+  writer_detail::writeHeaderPage(file_->page(0), format_, kCodePage, kCreationDate);
   finished_ = true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writes small but genuine Jet 4 (Access 2000) .mdb files: the test data of our reader, our
-// tools and their tests. Rows go into pages as they are added, so a table of a million rows
+// Writes small but genuine Jet 4 (Access 2000) .mdb files, or Access 2007 and later .accdb
+// files: the test data of our reader, our tools and their tests. Rows go into pages as they are added, so a table of a million rows
 // never holds a million values in memory.
 //
 //   jet::Writer writer;
@@ -28,6 +28,10 @@ class WriteError : public base::Failure {
   using Failure::Failure;
   const char* kind() const noexcept override { return "WriteError"; }
 };
+
+// The format of the file written. ACE files share Jet 4's pages and rows; Large Number
+// (BigInt) columns need Access 2016's version, Date/Time Extended columns Access 2019's.
+enum class FileFormat { Jet4, Ace12, Ace16, Ace17 };
 
 struct ColumnDefinition {
   std::string name;  // UTF-8, 1 to 64 characters
@@ -67,7 +71,7 @@ class WriterTable {
 
 class Writer {
  public:
-  Writer();
+  explicit Writer(FileFormat format = FileFormat::Jet4);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -84,6 +88,7 @@ class Writer {
  private:
   void finish();
 
+  FileFormat format_;
   std::unique_ptr<writer_detail::PageFile> file_;
   std::unique_ptr<writer_detail::UsageMapWriter> maps_;
   std::unique_ptr<WriterTable> catalogue_;

@@ -45,6 +45,9 @@ std::string typeName(DataType type) {
     case DataType::Guid: return "GUID";
     case DataType::Numeric: return "Decimal";
     case DataType::BigInt: return "BigInt";
+    case DataType::ExtendedDateTime: return "Date/Time Extended";
+    case DataType::Complex: return "complex";
+    case DataType::Unknown: break;
   }
   return "unknown";
 }
@@ -72,7 +75,8 @@ void appendName(std::vector<uint8_t>& out, const std::string& name) {
 
 }  // namespace
 
-TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system)
+TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system,
+                           FileFormat fileFormat)
     : file_(file), name_(std::move(name)), definitions_(std::move(columns)), system_(system) {
   checkName(name_, "table");
   if (definitions_.empty() || definitions_.size() > kMaxColumns) {
@@ -100,7 +104,18 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
         column.length = format::kDecimalLength;
         break;
       case DataType::BigInt:
-        fail(column, "BigInt columns do not exist in Jet 4");
+        if (fileFormat != FileFormat::Ace16 && fileFormat != FileFormat::Ace17) {
+          fail(column, "BigInt columns need an Access 2016 or later file");
+        }
+        column.length = fixedLength(definition.type);
+        break;
+      case DataType::ExtendedDateTime:
+        if (fileFormat != FileFormat::Ace17) fail(column, "Date/Time Extended columns need an Access 2019 file");
+        column.length = fixedLength(definition.type);
+        break;
+      case DataType::Complex:
+      case DataType::Unknown:
+        fail(column, "the writer cannot make " + typeName(definition.type) + " columns");
       case DataType::Boolean:
         column.length = 1;  // Access states 1 although the value lives in the null mask
         break;
@@ -219,6 +234,18 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       longValues_.at(column.number).append(row_, std::get<Bytes>(value));
       return;
     case DataType::BigInt:
+      if (!std::holds_alternative<int64_t>(value)) failType(column);
+      put32(fixed, static_cast<uint32_t>(std::get<int64_t>(value)));
+      put32(fixed + 4, static_cast<uint32_t>(static_cast<uint64_t>(std::get<int64_t>(value)) >> 32));
+      return;
+    case DataType::ExtendedDateTime:
+      if (!std::holds_alternative<ExtendedDateTime>(value)) failType(column);
+      if (!encodeExtendedDateTime(fixed, std::get<ExtendedDateTime>(value))) {
+        fail(column, "the value is outside 0001-01-01 to 9999-12-31");
+      }
+      return;
+    case DataType::Complex:
+    case DataType::Unknown:
       break;
   }
   failType(column);

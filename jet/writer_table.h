@@ -31,7 +31,8 @@ struct ColumnPlacement {
 class TableBuilder {
  public:
   // Checks the names and types and reserves the pages of the table definition.
-  TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system);
+  TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system,
+               FileFormat fileFormat);
 
   void addRow(std::span<const Value> values);
 

@@ -37,7 +37,10 @@ std::string typeName(jet::DataType type) {
     case jet::DataType::Memo: return "Memo";
     case jet::DataType::Guid: return "GUID";
     case jet::DataType::Numeric: return "Decimal";
-    case jet::DataType::BigInt: return "BigInt";
+    case jet::DataType::BigInt: return "Large Number";
+    case jet::DataType::ExtendedDateTime: return "Date/Time Extended";
+    case jet::DataType::Complex: return "Attachment or multi-value";
+    case jet::DataType::Unknown: break;
   }
   return "unknown";
 }

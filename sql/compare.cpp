@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/utf.h"
+#include "jet/date_time.h"
 #include "jet/decimal.h"
 #include "sql/error.h"
 
@@ -24,6 +25,7 @@ std::optional<double> approximateNumber(const jet::Value& v) {
   if (const auto* f = std::get_if<float>(&v)) return *f;
   if (const auto* d = std::get_if<double>(&v)) return *d;
   if (const auto* t = std::get_if<jet::DateTime>(&v)) return t->days;
+  if (const auto* t = std::get_if<jet::ExtendedDateTime>(&v)) return jet::toDays(*t);
   if (auto exact = exactNumber(v)) return jet::decimalToDouble(*exact);
   return std::nullopt;
 }
@@ -61,6 +63,7 @@ ValueFamily familyOf(jet::DataType type) {
     case jet::DataType::DateTime:
     case jet::DataType::Numeric:
     case jet::DataType::BigInt:
+    case jet::DataType::ExtendedDateTime:
       return ValueFamily::Number;
     case jet::DataType::Text:
     case jet::DataType::Memo:
@@ -70,6 +73,8 @@ ValueFamily familyOf(jet::DataType type) {
     case jet::DataType::Guid:
       return ValueFamily::Guid;
     case jet::DataType::Ole:
+    case jet::DataType::Complex:
+    case jet::DataType::Unknown:
       break;
   }
   return ValueFamily::Incomparable;
@@ -109,6 +114,9 @@ std::optional<int> compareValues(const jet::Value& a, const jet::Value& b) {
   const auto* guidA = std::get_if<jet::Guid>(&a);
   const auto* guidB = std::get_if<jet::Guid>(&b);
   if (guidA && guidB) return compareBytes(guidA->bytes, guidB->bytes);
+  const auto* extendedA = std::get_if<jet::ExtendedDateTime>(&a);
+  const auto* extendedB = std::get_if<jet::ExtendedDateTime>(&b);
+  if (extendedA && extendedB) return extendedA->ticks < extendedB->ticks ? -1 : (extendedA->ticks > extendedB->ticks ? 1 : 0);
   const auto exactA = exactNumber(a);
   const auto exactB = exactNumber(b);
   if (exactA && exactB) return jet::compareDecimals(*exactA, *exactB);

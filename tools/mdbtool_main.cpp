@@ -1,4 +1,4 @@
-// mdbtool: lists, exports and queries Access files, and makes Jet 4 files for tests.
+// mdbtool: lists, exports and queries Access (.mdb, .accdb) files, and makes files for tests.
 // Failures go to stderr as "mdbtool: <message>" with exit status 1.
 
 #include <charconv>
@@ -28,8 +28,8 @@ const char kUsage[] =
     "  mdbtool [OPTIONS] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
     "  mdbtool [OPTIONS] query FILE SQL     the rows of a SELECT, one a line, values\n"
     "                                       separated by tabs (\\t \\n \\r \\\\ escaped)\n"
-    "  mdbtool make FILE                    a new Jet 4 (Access 2000) file from the\n"
-    "                                       instructions on standard input (below)\n"
+    "  mdbtool [--format F] make FILE       a new file from the instructions on standard\n"
+    "                                       input (below)\n"
     "  mdbtool --help                       this text\n"
     "\n"
     "Options:\n"
@@ -37,9 +37,20 @@ const char kUsage[] =
     "                       does not reliably name; default 1252 (e.g. 936 for Simplified\n"
     "                       Chinese)\n"
     "  --password PASSWORD  the database password, for a file that has one\n"
+    "  --format F           of the file make writes: mdb (Access 2000, the default) or accdb\n"
+    "                       (Access 2007); files are always read by what their header says,\n"
+    "                       whatever their name\n"
     "\n"
     "Values: NULL is an empty field; booleans 1 and 0; Single and Double in the shortest form\n"
-    "that reads back the same; Currency and Decimal exact; dates YYYY-MM-DD HH:MM:SS.\n"
+    "that reads back the same; Currency, Decimal and Large Number exact; dates YYYY-MM-DD\n"
+    "HH:MM:SS, Date/Time Extended with the fraction of the second after a point when it has one\n"
+    "(up to 7 digits). Calculated columns show their stored result. Complex columns show text:\n"
+    "  attachments      the file names, joined by \"; \"\n"
+    "  multi-value      the values, joined by \"; \"\n"
+    "  version history  \"YYYY-MM-DD HH:MM:SS text\" for each saved version, newest first, joined\n"
+    "                   by \"; \" (the memo column itself holds the newest text)\n"
+    "A row without attachments or values shows an empty text. A column of a type this program\n"
+    "cannot read is exported as NULL, with one warning for it on standard error.\n"
     "\n"
     "Input of make, one instruction a line (empty lines and lines starting with # skipped):\n"
     "  table NAME          starts a table; the next `table` line starts the next one\n"
@@ -71,6 +82,7 @@ class Output {
 struct Arguments {
   std::vector<std::string> words;  // command and its operands
   jet::OpenOptions options;
+  jet::FileFormat format = jet::FileFormat::Jet4;
   bool help = false;
 };
 
@@ -92,6 +104,16 @@ Arguments parseArguments(std::vector<std::string>& argv) {
       if (i + 1 == argv.size()) throw ToolError("--password needs the password");
       args.options.password = base::SecretText(argv[++i]);
       base::wipe(argv[i]);
+    } else if (a == "--format") {
+      if (i + 1 == argv.size()) throw ToolError("--format needs mdb or accdb");
+      const std::string& f = argv[++i];
+      if (f == "mdb") {
+        args.format = jet::FileFormat::Jet4;
+      } else if (f == "accdb") {
+        args.format = jet::FileFormat::Ace12;
+      } else {
+        throw ToolError("--format needs mdb or accdb, not \"" + f + "\"");
+      }
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       throw ToolError("unknown option \"" + a + "\" (see mdbtool --help)");
     } else {
@@ -114,11 +136,26 @@ void listTables(const Arguments& args, Output& out) {
   }
 }
 
+// A column of a type we cannot decode reads as NULL; say so once, so that empty values are
+// not taken for the data.
+void warnAboutUnknownColumns(const jet::Table& table) {
+  for (const jet::Column& column : table.columns()) {
+    if (column.type != jet::DataType::Unknown) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", column.typeCode);
+    std::fprintf(stderr,
+                 "mdbtool: warning: column '%s' of table '%s' has a type this program cannot read "
+                 "(code %s); its values are shown as NULL\n",
+                 column.name.c_str(), table.name().c_str(), code);
+  }
+}
+
 void exportTable(const Arguments& args, Output& out) {
   expectOperands(args, 2, "export FILE TABLE");
   const auto database = jet::Database::open(args.words[1], args.options);
   const auto table = database->openTable(args.words[2]);
   const auto& columns = table->columns();
+  warnAboutUnknownColumns(*table);
   std::vector<size_t> all;
   std::string& buffer = out.buffer();
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -170,7 +207,7 @@ void runQuery(const Arguments& args, Output& out) {
 
 void makeDatabase(const Arguments& args) {
   expectOperands(args, 1, "make FILE");
-  jet::Writer writer;
+  jet::Writer writer(args.format);
   MakeScript script(writer);
   for (std::string line; std::getline(std::cin, line);) script.readLine(line);
   if (std::cin.bad()) throw ToolError("cannot read standard input");

@@ -33,7 +33,7 @@ void appendValueText(std::string& out, const jet::Value& value) {
           out += jet::decimalText(jet::decimalFromCurrency(v));
         } else if constexpr (std::is_same_v<T, jet::Decimal>) {
           out += jet::decimalText(v);
-        } else if constexpr (std::is_same_v<T, jet::DateTime>) {
+        } else if constexpr (std::is_same_v<T, jet::DateTime> || std::is_same_v<T, jet::ExtendedDateTime>) {
           out += jet::toIsoText(v);
         } else if constexpr (std::is_same_v<T, std::string>) {
           out += v;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@ struct FileRule {
   const char* weRefuseWith;      // when set: mdbtool must fail with a message holding this
   bool sameRowsInAnotherOrder = false;
   const char* password = nullptr;  // the database password, given to us (mdbtools needs none)
+  bool astralAsQuestionMarks = false;  // mdbtools loses characters beyond U+FFFF
 };
 
 const FileRule kFileRules[] = {
@@ -39,15 +41,109 @@ const FileRule kFileRules[] = {
     // The owner gave this database the password "password". mdbtools ignores passwords; we
     // read it with the password (and refuse it without, see Passwords below).
     {"V2000_with-password.mdb", "", "", nullptr, false, "password"},
-    // Access 2007 format (ACE): mdbtools reads part of it, we refuse it with a clear message.
-    {"testV2007.accdb", "", "", "Access 2007 or later"},
+    // Office-encrypted .accdb files: their pages are ciphertext without the password, and
+    // mdbtools cannot read them at all ("File does not appear to be an Access database").
+    {"db2007-oldenc.accdb", "", "", "is encrypted with a database password"},
+    {"db2013-enc.accdb", "", "", "is encrypted with a database password"},
+    {"office-agile-4.2.accdb", "", "", "is encrypted with a database password"},
     // Two rows were moved to other pages when they grew: the row stays in place as an overflow
     // pointer (flag 0x4000) and the moved copy carries the deleted flag (0x8000). mdbtools 1.0
     // reads these flags the wrong way round (fixed after 1.0.1): it skips the pointers and
     // reads the moved copies where they lie, so it gives the same rows in another order. We
     // follow the pointers and keep the table's order.
     {"overflowTestV2000.mdb", "", "", nullptr, true},
+    // Emoji (U+1F600 on): mdbtools prints "?" for each half of their UTF-16 surrogate pair.
+    {"testEmoticonsV2010.accdb", "", "", nullptr, false, nullptr, true},
+    // Rows 7 and 8 were moved to another page when they grew (overflow, as above).
+    {"extDateTestV2019.accdb", "", "", nullptr, true},
 };
+
+// Columns that mdb-export cannot read or reads wrongly. Ours are compared with the values
+// given here instead (the values the file's makers publish with it, checked against the
+// formulas and the other columns of the same rows); mdb-export's are not compared.
+struct ColumnRule {
+  const char* file;
+  const char* table;
+  const char* expectedCsv;  // header of the columns concerned, then their values in row order
+  const char* ourWarning = nullptr;  // when set: mdbtool's standard error holds this
+};
+
+const ColumnRule kColumnRules[] = {
+    // Large Number (Access 2016): mdbtools 1.0 has no decoder ("unsupported data type 19")
+    // and prints nothing.
+    {"bigint.accdb", "Table", "Numeric\n42\n"},
+    // Calculated columns: mdbtools decodes the stored result by the type code of the table
+    // definition, which is not the result's type, and without unwrapping it (texts empty or
+    // garbled, numbers 0 or 268435456). Results: LastFirst = [LastName] & ", " & [FirstName],
+    // its length, Salary / 12 (Currency) and / 52 (Double), Salary > 10000, and so on.
+    {"calcFieldTestV2010.accdb", "Table1",
+     "LastFirst,LastFirstLen,MonthlySalary,IsRich,AllNames,WeeklySalary,SalaryTest,BoolTest,"
+     "DecimalTest,FloatTest,BigNumTest\n"
+     "\"Wayne, Bruce\",12,83333.3333,1,\"Wayne, Bruce=Wayne, Bruce\",19230.7692307692,1000000,1,"
+     "50.325,2583.2092,56505085819.42479129657228018\n"
+     "\"Simpson, Bart\",13,-0.0833,0,\"Simpson, Bart=Simpson, Bart\",-0.0192307692307692,-1,1,"
+     "-36.2222,0.0035889593,-0.0784734499180612994241100748\n"
+     "\"Doe, John\",9,0,0,\"Doe, John=Doe, John\",0,0,1,0.0123,0,0\n"
+     "\"User, Test\",10,8.3333,0,\"User, Test=User, Test\",1.92307692307692,100,1,"
+     "102030405060.654321,1.27413e-10,0.000000278701928982421698083\n"},
+    // Complex columns: mdbtools prints the key the row holds ("Unknown_0012"), not the
+    // values, which live in hidden tables. Row 1 has none; row 3's memo was saved three times.
+    {"complexDataTestV2010.accdb", "Table1",
+     "VersionHistory_F5F8918F-0A3F-4DA9-AE71-184EE5012880,multi-value-data,attach-data\n"
+     "\"\",\"\",\"\"\n"
+     "2011-09-12 21:21:02 row2-memo,value1; value4,test_data.txt; test_data2.txt\n"
+     "2011-09-12 21:22:45 row3-memo-again; 2011-09-12 21:22:33 row3-memo-revised; "
+     "2011-09-12 21:21:19 row3-memo,value1; value2; value3; value4,\"\"\n"
+     "2011-09-12 21:22:26 row4-memo,\"\",test_data2.txt\n"},
+    {"attachments.accdb", "Table1",
+     "Attachments\n\"\"\nattachment1.txt\nattachment1.txt; attachment2.txt; attachment3.txt\n"},
+    // Date/Time Extended (Access 2019): mdbtools has no decoder ("unsupported data type 20").
+    // DateExtStr holds the same moments as text, written by Access. DateNormalCalc is a
+    // calculated Date/Time, which mdbtools shows as 1899-12-30 (see above); DateNormal
+    // holds dates before 1900, which it prints as 1900-01-00 (see oldDatesV2007 below).
+    {"extDateTestV2019.accdb", "Table1",
+     "DateExt,DateNormal,DateNormalCalc\n"
+     "2020-06-17 00:00:00,2020-06-17 00:00:00,2020-06-17 00:00:00\n"
+     "2021-06-14 00:00:00,2021-06-14 00:00:00,2021-06-14 00:00:00\n"
+     "2021-06-14 12:45:00,2021-06-14 12:45:00,2021-06-14 12:45:00\n"
+     "2021-06-14 01:45:00,2021-06-14 01:45:00,2021-06-14 01:45:00\n"
+     ",,\n"
+     "2021-06-14 22:45:12.3456789,2021-06-14 22:45:12,2021-06-14 22:45:12\n"
+     "1765-06-14 12:45:00,1765-06-14 12:45:00,1765-06-14 12:45:00\n"
+     "0100-06-14 12:45:00.1234567,0100-06-14 12:45:00,0100-06-14 12:45:00\n"
+     "1265-06-14 12:45:00,1265-06-14 12:45:00,1265-06-14 12:45:00\n"},
+    // A complex column whose values have a type no reader knows (0x48): mdbtools prints its
+    // keys; we cannot show its values, so it reads as NULL with a warning. The two other
+    // unknown types (0x46, 0x47) are NULL for both, with warnings.
+    {"unsupportedFieldsTestV2007.accdb", "Test", "UnknownComplex\n\n\n\n",
+     "column 'UnknownComplex' of table 'Test' has a type this program cannot read (code 0x12)"},
+    // mdbtools 1.0 prints every date before 1900 as 1900-01-00 (see KnownMdbExportErrors).
+    {"oldDatesV2007.accdb", "Table1",
+     "DateField\n1582-10-15 00:00:00\n1582-10-14 00:00:00\n1492-01-10 00:00:00\n"
+     "1392-01-10 00:00:00\n"},
+};
+
+const ColumnRule* columnRule(const std::string& file, const std::string& table) {
+  for (const ColumnRule& rule : kColumnRules) {
+    if (file == rule.file && table == rule.table) return &rule;
+  }
+  return nullptr;
+}
+
+// Ours as mdbtools writes it: "?" for each UTF-16 half of a character beyond U+FFFF
+// ("a😀a" becomes "a??a").
+std::string astralAsQuestionMarks(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
+      out += "??";
+      i += 3;
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
 
 const FileRule* fileRule(const std::string& file) {
   for (const FileRule& rule : kFileRules) {
@@ -181,6 +277,28 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     std::vector<CsvRow> ourRows = readCsv(ours.out);
     std::vector<CsvRow> theirRows = readCsv(theirs.out);
+    ASSERT_FALSE(ourRows.empty());
+    ASSERT_EQ(ourRows.size(), theirRows.size()) << "row counts differ";
+    ASSERT_EQ(ourRows[0], theirRows[0]) << "headers differ";
+    ASSERT_EQ(ourRows[0].size(), columns.size());
+    std::vector<bool> checkedApart(columns.size(), false);
+    if (const ColumnRule* columnRule = conformance::columnRule(file, table)) {
+      const std::vector<CsvRow> expected = readCsv(columnRule->expectedCsv);
+      ASSERT_EQ(expected.size(), ourRows.size()) << "rows in the expected values";
+      for (size_t k = 0; k < expected[0].size(); ++k) {
+        const auto at = std::find(ourRows[0].begin(), ourRows[0].end(), expected[0][k]);
+        ASSERT_NE(at, ourRows[0].end()) << "no column " << expected[0][k].text;
+        const auto c = static_cast<size_t>(at - ourRows[0].begin());
+        checkedApart[c] = true;
+        for (size_t r = 1; r < ourRows.size(); ++r) {
+          EXPECT_EQ(normalise(columns[c].type, ourRows[r][c], true), normalise(columns[c].type, expected[r][k], true))
+              << "column " << columns[c].name << ", row " << r << ": mdbtool \"" << ourRows[r][c].text << "\"";
+        }
+      }
+      if (columnRule->ourWarning) {
+        EXPECT_NE(ours.err.find(columnRule->ourWarning), std::string::npos) << ours.err;
+      }
+    }
     if (rule && rule->sameRowsInAnotherOrder && !ourRows.empty() && !theirRows.empty()) {
       // Rows as a multiset: both sorted by their text, the header kept first.
       auto byText = [](const CsvRow& a, const CsvRow& b) {
@@ -191,16 +309,14 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
       std::sort(ourRows.begin() + 1, ourRows.end(), byText);
       std::sort(theirRows.begin() + 1, theirRows.end(), byText);
     }
-    ASSERT_FALSE(ourRows.empty());
-    ASSERT_EQ(ourRows.size(), theirRows.size()) << "row counts differ";
-    ASSERT_EQ(ourRows[0], theirRows[0]) << "headers differ";
-    ASSERT_EQ(ourRows[0].size(), columns.size());
     int reported = 0;
     for (size_t r = 1; r < ourRows.size(); ++r) {
       ASSERT_EQ(ourRows[r].size(), columns.size()) << "row " << r;
       ASSERT_EQ(theirRows[r].size(), columns.size()) << "row " << r;
       for (size_t c = 0; c < columns.size(); ++c) {
-        const std::string our = normalise(columns[c].type, ourRows[r][c], true);
+        if (checkedApart[c]) continue;
+        std::string our = normalise(columns[c].type, ourRows[r][c], true);
+        if (rule && rule->astralAsQuestionMarks) our = astralAsQuestionMarks(our);
         const std::string their = normalise(columns[c].type, theirRows[r][c], false);
         if (our != their && ++reported <= 10) {
           ADD_FAILURE() << "column " << columns[c].name << ", row " << r << ": mdbtool \"" << ourRows[r][c].text
