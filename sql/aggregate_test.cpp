@@ -165,6 +165,41 @@ TEST(Aggregate, Averages) {
   }
 }
 
+// Large Number: SUM, MIN, MAX and COUNT keep whole numbers; AVG is the exact mean as a
+// Decimal of at most 28 significant digits, rounded half to even, even where a Double
+// would lose the last digits.
+TEST(Aggregate, LargeNumbers) {
+  const Column bigint{"n", DataType::BigInt};
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(run(AggregateFunction::Sum, bigint, {int64_t{max - 1}, int64_t{1}, Value()}), Value(max));
+  EXPECT_EQ(run(AggregateFunction::Min, bigint, {int64_t{max}, int64_t{min}}), Value(min));
+  EXPECT_EQ(run(AggregateFunction::Max, bigint, {int64_t{max}, int64_t{min}}), Value(max));
+  EXPECT_EQ(run(AggregateFunction::Count, bigint, {int64_t{max}, Value(), int64_t{min}}), Value(int64_t{2}));
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, bigint, {int64_t{max}, int64_t{1}}), ErrorCode::Overflow);
+  struct Case {
+    std::vector<Value> values;
+    Value mean;
+  };
+  const Case cases[] = {
+      {{int64_t{1}, int64_t{2}}, decimal(15, 1)},
+      {{int64_t{-5}, int64_t{0}}, decimal(25, 1, true)},
+      {{int64_t{4}, int64_t{6}}, decimal(5, 0)},
+      {{int64_t{1}, int64_t{0}, int64_t{0}}, decimal(static_cast<unsigned __int128>(3333333333333333333ULL) * 1000000000 + 333333333, 28)},
+      {{int64_t{2}, int64_t{0}, int64_t{0}}, decimal(static_cast<unsigned __int128>(6666666666666666666ULL) * 1000000000 + 666666667, 28)},
+      // 2^63 - 1 and 2^63 - 2: a Double would make the mean 2^63.
+      {{int64_t{max}, int64_t{max - 1}}, decimal(static_cast<unsigned __int128>(max) * 10 - 5, 1)},
+      {{int64_t{min}, int64_t{min}}, decimal(static_cast<unsigned __int128>(max) + 1, 0, true)},
+      // An exact mean keeps all its digits.
+      {{int64_t{max}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}},
+       decimal(static_cast<unsigned __int128>(max) * 1000 / 8, 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(AggregateFunction::Avg, bigint, c.values), c.mean);
+  }
+  EXPECT_EQ(makeAggregate(AggregateFunction::Avg, &bigint).type, DataType::Numeric);
+}
+
 TEST(Aggregate, MinAndMaxKeepTheTypeSkipNullsAndIgnoreCaseInText) {
   EXPECT_EQ(run(AggregateFunction::Min, kLong, {Value(), int64_t{4}, int64_t{-2}, int64_t{9}}),
             Value(int64_t{-2}));

@@ -22,7 +22,38 @@ jet::Value WholeNumberTotal::total() const {
 }
 
 jet::Value WholeNumberTotal::average(uint64_t count) const {
+  if (exactAverage_) return exactMean(total_, count);
   return static_cast<double>(static_cast<long double>(total_) / count);
+}
+
+jet::Decimal exactMean(__int128 total, uint64_t count) {
+  constexpr unsigned kDigits = 28;
+  jet::Decimal mean;
+  mean.negative = total < 0;
+  const unsigned __int128 magnitude =
+      mean.negative ? -static_cast<unsigned __int128>(total) : static_cast<unsigned __int128>(total);
+  unsigned __int128 quotient = magnitude / count;
+  unsigned __int128 remainder = magnitude % count;
+  unsigned digits = 0;
+  for (unsigned __int128 rest = quotient; rest != 0; rest /= 10) ++digits;
+  // Long division, one decimal at a time, while the digits stay within 28: the remainder is
+  // below count (< 2^64), so ten times it cannot overflow.
+  while (remainder != 0 && digits < kDigits && mean.scale < kDigits) {
+    remainder *= 10;
+    quotient = quotient * 10 + remainder / count;
+    remainder %= count;
+    if (quotient != 0) ++digits;
+    ++mean.scale;
+  }
+  const unsigned __int128 twice = remainder * 2;
+  if (twice > count || (twice == count && quotient % 2 != 0)) ++quotient;
+  while (mean.scale > 0 && quotient % 10 == 0) {
+    quotient /= 10;
+    --mean.scale;
+  }
+  mean.magnitude = quotient;
+  if (quotient == 0) mean.negative = false;
+  return mean;
 }
 
 jet::Value FloatingTotal::total() const {

@@ -17,10 +17,13 @@
 
 namespace sql {
 
-// Byte, Integer, Long and BigInt: SUM is a BigInt, AVG a Double.
+// Byte, Integer, Long and BigInt: SUM is a BigInt, AVG a Double; with exactAverage (Large
+// Number columns, whose values a Double cannot all hold) AVG is the exact mean as a Decimal,
+// rounded half to even to 28 significant digits.
 class WholeNumberTotal {
  public:
-  explicit WholeNumberTotal(std::string column) : column_(std::move(column)) {}
+  explicit WholeNumberTotal(std::string column, bool exactAverage = false)
+      : column_(std::move(column)), exactAverage_(exactAverage) {}
   void add(const jet::Value& value) {
     const auto* number = std::get_if<int64_t>(&value);
     if (!number) failUnexpectedValue(column_);
@@ -31,8 +34,13 @@ class WholeNumberTotal {
 
  private:
   std::string column_;
+  bool exactAverage_;
   __int128 total_ = 0;
 };
+
+// The exact mean total / count (count > 0) as a Decimal of at most 28 significant digits,
+// the last rounded half to even; trailing zeros after the point are left out.
+jet::Decimal exactMean(__int128 total, uint64_t count);
 
 // Single and Double: both finishes are a Double.
 class FloatingTotal {

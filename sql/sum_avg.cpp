@@ -36,7 +36,8 @@ std::unique_ptr<Aggregate> makeTotal(Finish finish, Total total) {
 }
 
 // SUM keeps the kind of its column (whole numbers widened to BigInt, Single to Double); AVG is
-// a Double but for Currency, whose mean stays Currency.
+// a Double but for Currency, whose mean stays Currency, and Large Number, whose mean is an
+// exact Decimal.
 AggregateSetup makeSumOrAvg(Finish finish, const jet::Column& column) {
   const bool sum = finish == Finish::Total;
   AggregateSetup setup;
@@ -45,9 +46,15 @@ AggregateSetup makeSumOrAvg(Finish finish, const jet::Column& column) {
     case jet::DataType::Byte:
     case jet::DataType::Integer:
     case jet::DataType::Long:
-    case jet::DataType::BigInt:
       setup.aggregate = makeTotal(finish, WholeNumberTotal(column.name));
       if (sum) setup.type = jet::DataType::BigInt;
+      return setup;
+    case jet::DataType::BigInt:
+      // A Double holds whole numbers exactly only up to 2^53: the mean of Large Numbers is
+      // an exact Decimal instead.
+      setup.aggregate = makeTotal(finish, WholeNumberTotal(column.name, !sum));
+      setup.type = sum ? jet::DataType::BigInt : jet::DataType::Numeric;
+      if (!sum) setup.precision = 28;
       return setup;
     case jet::DataType::Single:
     case jet::DataType::Double:
