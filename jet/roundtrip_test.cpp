@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/date_time.h"
 #include "jet/error.h"
 #include "jet/testing/read_all.h"
 #include "jet/writer.h"
@@ -77,6 +79,50 @@ TEST(RoundTripTest, ManyPagesStreamInOrder) {
     ++expected;
   }
   EXPECT_EQ(expected, kRows);
+}
+
+// The types of ACE files: Large Number at both ends of its range, Date/Time Extended from
+// 0001-01-01 to the last tick of 9999, with and without a fraction of the second.
+TEST(RoundTripTest, AceTypesReadBack) {
+  Writer writer(FileFormat::Ace17);
+  WriterTable& table = writer.addTable(
+      "t", {{"n", DataType::BigInt}, {"when", DataType::ExtendedDateTime}, {"name", DataType::Text}});
+  constexpr int64_t kTicksPerDay = int64_t{864'000'000'000};
+  const ExtendedDateTime first{0};
+  const ExtendedDateTime last{int64_t{3'652'059} * kTicksPerDay - 1};
+  const ExtendedDateTime fraction{int64_t{737'954} * kTicksPerDay + int64_t{819'123'456'789}};
+  const std::vector<std::vector<Value>> rows = {
+      {std::numeric_limits<int64_t>::min(), first, std::string("first")},
+      {std::numeric_limits<int64_t>::max(), last, std::string("last")},
+      {int64_t{42}, fraction, Value{}},
+      {Value{}, Value{}, std::string("nulls")},
+  };
+  for (const auto& row : rows) table.addRow(row);
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->version(), Version::Ace17);
+  const auto opened = database->openTable("t");
+  EXPECT_EQ(opened->columns()[0].type, DataType::BigInt);
+  EXPECT_EQ(opened->columns()[1].type, DataType::ExtendedDateTime);
+  EXPECT_EQ(testing::readAll(*opened), rows);
+  EXPECT_EQ(toIsoText(first), "0001-01-01 00:00:00");
+  EXPECT_EQ(toIsoText(last), "9999-12-31 23:59:59.9999999");
+  EXPECT_EQ(toIsoText(fraction), "2021-06-14 22:45:12.3456789");
+}
+
+// An Access 2007 file of the writer reads like its Jet 4 twin; the newer types need the
+// versions that brought them.
+TEST(RoundTripTest, Access2007FileAndTheVersionsOfNewTypes) {
+  Writer writer(FileFormat::Ace12);
+  writer.addTable("人口表", {{"人数", DataType::Long}}).addRow({Value{int64_t{3}}});
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->version(), Version::Ace12);
+  EXPECT_EQ(testing::readAll(*database->openTable("人口表")),
+            (std::vector<std::vector<Value>>{{int64_t{3}}}));
+  for (const FileFormat format : {FileFormat::Jet4, FileFormat::Ace12}) {
+    Writer older(format);
+    EXPECT_THROW(older.addTable("t", {{"n", DataType::BigInt}}), WriteError);
+    EXPECT_THROW(older.addTable("u", {{"d", DataType::ExtendedDateTime}}), WriteError);
+  }
 }
 
 }  // namespace
