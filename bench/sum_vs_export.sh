@@ -1,8 +1,10 @@
 #!/bin/sh
 # Sum of a 1,000,000-row table: `mdbtool query` against mdb-export piped into awk, and against
 # reading the file with cat; then the heap the sum needs at 1,000,000 rows against 100,000.
-# Goals: our sum at least 20 times faster than mdb-export + awk, within 3 times of cat, and a
-# heap ratio of at most 1.2 (memory that does not grow with the table).
+# The same sum over the same table in an Access 2007 (.accdb) file is timed too.
+# Goals: our sum at least 20 times faster than mdb-export + awk, within 3 times of cat, a
+# heap ratio of at most 1.2 (memory that does not grow with the table), and the .accdb sum
+# within 10% of the .mdb one.
 #
 # Usage: bench/sum_vs_export.sh [PATH-TO-MDBTOOL]   (default: the `release` preset's build)
 # Build: cmake --preset release && cmake --build --preset release --target mdbtool
@@ -18,8 +20,8 @@ command -v valgrind >/dev/null || { echo "valgrind (massif) is needed for the he
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-make_table() {  # ROWS FILE: a Long and a Double column, rows from `generate`
-  printf 'table Big\ncolumn L long\ncolumn D double\ngenerate %s\n' "$1" | "$tool" make "$2"
+make_table() {  # ROWS FILE [FORMAT]: a Long and a Double column, rows from `generate`
+  printf 'table Big\ncolumn L long\ncolumn D double\ngenerate %s\n' "$1" | "$tool" --format "${3:-mdb}" make "$2"
 }
 
 # Best (smallest) wall time in nanoseconds of $runs runs of a shell command.
@@ -47,10 +49,12 @@ peak_heap() {
 echo "making the tables (1,000,000 and 100,000 rows) ..."
 make_table 1000000 "$work/big.mdb"
 make_table 100000 "$work/small.mdb"
+make_table 1000000 "$work/big.accdb" accdb
 size=$(wc -c <"$work/big.mdb")
 
 sum_query="select sum(L), sum(D) from Big"
 sum_cmd="'$tool' query '$work/big.mdb' '$sum_query'"
+accdb_cmd="'$tool' query '$work/big.accdb' '$sum_query'"
 export_cmd="mdb-export '$work/big.mdb' Big | awk -F, 'NR > 1 { l += \$1; d += \$2 } END { printf \"%d\t%.17g\n\", l, d }'"
 cat_cmd="cat '$work/big.mdb'"
 
@@ -64,6 +68,7 @@ fi
 
 echo "timing, best of $runs runs each ..."
 t_sum=$(best_time "$sum_cmd")
+t_accdb=$(best_time "$accdb_cmd")
 t_export=$(best_time "$export_cmd")
 t_cat=$(best_time "$cat_cmd")
 
@@ -71,9 +76,16 @@ echo "measuring the heap (valgrind massif) ..."
 heap_big=$(peak_heap "$tool" query "$work/big.mdb" "$sum_query")
 heap_small=$(peak_heap "$tool" query "$work/small.mdb" "$sum_query")
 
-awk -v s="$t_sum" -v e="$t_export" -v c="$t_cat" -v hb="$heap_big" -v hs="$heap_small" -v size="$size" 'BEGIN {
+accdb_sum=$(sh -c "$accdb_cmd")
+if [ "$accdb_sum" != "$ours" ]; then
+  echo "the .accdb sum ($accdb_sum) differs from the .mdb one ($ours)" >&2
+  exit 1
+fi
+
+awk -v s="$t_sum" -v a="$t_accdb" -v e="$t_export" -v c="$t_cat" -v hb="$heap_big" -v hs="$heap_small" -v size="$size" 'BEGIN {
   printf "file: 1,000,000 rows, %.1f MB\n", size / 1e6
   printf "mdbtool query (sum)   %8.1f ms\n", s / 1e6
+  printf "the same, .accdb      %8.1f ms\n", a / 1e6
   printf "mdb-export | awk      %8.1f ms\n", e / 1e6
   printf "cat > /dev/null       %8.1f ms\n", c / 1e6
   speedup = e / s; vs_cat = s / c; heap = hb / hs
@@ -81,4 +93,6 @@ awk -v s="$t_sum" -v e="$t_export" -v c="$t_cat" -v hb="$heap_big" -v hs="$heap_
   printf "sum / cat             %8.2f x   (goal <= 3)   %s\n", vs_cat, (vs_cat <= 3 ? "met" : "MISSED")
   printf "peak heap of the sum  %8d bytes at 1,000,000 rows, %d at 100,000\n", hb, hs
   printf "heap ratio            %8.2f     (goal <= 1.2) %s\n", heap, (heap <= 1.2 ? "met" : "MISSED")
+  accdb = a / s
+  printf ".accdb sum / .mdb sum %8.2f x   (goal <= 1.1) %s\n", accdb, (accdb <= 1.1 ? "met" : "MISSED")
 }'
