@@ -1,16 +1,23 @@
 #pragma once
-// The process's arguments as UTF-8, and standard streams that pass bytes unchanged.
+// mdbtool's side of the console: the entry point that hands run() its arguments as UTF-8, and
+// standard streams that carry UTF-8 unchanged.
+//
+// On Windows the entry point is wmain, so that arguments outside the ANSI code page (Chinese
+// table names) arrive whole; text for a console window goes out as UTF-16, which cmd.exe and
+// PowerShell show whatever their code page, and text for a file or a pipe as UTF-8 bytes.
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace mdbtool {
 
-// On Windows the arguments are read again as UTF-16 from the system and converted, so names
-// outside the ANSI code page survive; elsewhere they are taken as they are (UTF-8).
-std::vector<std::string> utf8Arguments(int argc, char** argv);
+// The tool itself (mdbtool_main.cpp): argv holds UTF-8; a password argument is wiped once read.
+int run(int argc, char** argv);
 
-// Binary standard input and output (no CR LF translation); UTF-8 on a Windows console.
+// Binary standard input and output (no CR LF translation).
 void prepareStandardStreams();
+
+// Writes UTF-8 text, whole characters, to standard output or standard error; false on failure.
+bool writeOutput(std::string_view text);
+bool writeError(std::string_view text);
 
 }  // namespace mdbtool

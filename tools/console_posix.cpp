@@ -1,9 +1,18 @@
+// The console on POSIX systems: arguments and streams are UTF-8 bytes already.
+#include <cstdio>
+
 #include "tools/console.h"
 
 namespace mdbtool {
 
-std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
-
 void prepareStandardStreams() {}
+
+bool writeOutput(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+bool writeError(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+}
 
 }  // namespace mdbtool

@@ -1,8 +1,13 @@
 #!/bin/sh
 # mdbtool from end to end: make files, then list, export and query them; and its failures.
-# Usage: mdbtool_end_to_end_test.sh PATH-TO-MDBTOOL
+# Usage: mdbtool_end_to_end_test.sh PATH-TO-MDBTOOL [EMULATOR]
+# EMULATOR runs the Windows build's mdbtool.exe (scripts/lib/wine_run.sh).
 set -u
 tool=$1
+emulator=${2:-}
+mdbtool() {
+  if [ -n "$emulator" ]; then "$emulator" "$tool" "$@"; else "$tool" "$@"; fi
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -47,25 +52,25 @@ column n long
 column x double
 generate 1000
 EOT
-expect "make" 0 "" sh -c "\"$tool\" make \"$work/db1.mdb\" <\"$work/in.txt\""
+expect "make" 0 "" mdbtool make "$work/db1.mdb" <"$work/in.txt"
 
 printf '人口表\nTypes\nMany\n' >"$work/want"
-expect "tables" 0 "$work/want" "$tool" tables "$work/db1.mdb"
+expect "tables" 0 "$work/want" mdbtool tables "$work/db1.mdb"
 
 printf '人数\r\n3\r\n9\r\n\r\n' >"$work/want"
-expect "export 人口表" 0 "$work/want" "$tool" export "$work/db1.mdb" 人口表
+expect "export 人口表" 0 "$work/want" mdbtool export "$work/db1.mdb" 人口表
 
 printf 'b,c,d,s,f,when,t,m,ok,g\r\n255,-1.5,-1110.554,0.1,1e+300,1899-12-29 06:00:00,"a, ""b""","line\nbreak",1,{00112233-4455-6677-8899-AABBCCDDEEFF}\r\n,,,,,,,,0,\r\n' >"$work/want"
-expect "export Types" 0 "$work/want" "$tool" export "$work/db1.mdb" types
+expect "export Types" 0 "$work/want" mdbtool export "$work/db1.mdb" types
 
 printf '12\n' >"$work/want"
-expect "query sum" 0 "$work/want" "$tool" query "$work/db1.mdb" "select sum(人数) as 人口总数 from 人口表"
+expect "query sum" 0 "$work/want" mdbtool query "$work/db1.mdb" "select sum(人数) as 人口总数 from 人口表"
 
 printf 'a, "b"\tline\\nbreak\t-1.5\n\t\t\n' >"$work/want"
-expect "query columns" 0 "$work/want" "$tool" query "$work/db1.mdb" "select t, m, c from Types"
+expect "query columns" 0 "$work/want" mdbtool query "$work/db1.mdb" "select t, m, c from Types"
 
 printf '49500\t12375\n' >"$work/want"
-expect "query generated" 0 "$work/want" "$tool" query "$work/db1.mdb" "select sum(n), sum(x) from Many"
+expect "query generated" 0 "$work/want" mdbtool query "$work/db1.mdb" "select sum(n), sum(x) from Many"
 
 # Failures: a message on stderr naming the problem, exit status 1, nothing half-written.
 expect_error() {
@@ -74,21 +79,21 @@ expect_error() {
   expect "$name" 1 "" "$@"
   grep -q -- "$text" "$work/err" || fail "$name: stderr lacks \"$text\": $(cat "$work/err")"
 }
-expect_error "no command" "no command" "$tool"
-expect_error "unknown command" "unknown command \"list\"" "$tool" list "$work/db1.mdb"
-expect_error "missing operand" "usage: mdbtool export FILE TABLE" "$tool" export "$work/db1.mdb"
-expect_error "bad codepage" "--codepage needs a code page number" "$tool" --codepage x tables "$work/db1.mdb"
-expect_error "unknown option" "unknown option \"--bogus\"" "$tool" --bogus tables "$work/db1.mdb"
-expect_error "missing file" "mdbtool: " "$tool" tables "$work/absent.mdb"
-expect_error "not a database" "mdbtool: " "$tool" tables "$work/in.txt"
-expect_error "unknown table" "mdbtool: " "$tool" export "$work/db1.mdb" Nope
-expect_error "bad sql" "mdbtool: " "$tool" query "$work/db1.mdb" "delete from 人口表"
+expect_error "no command" "no command" mdbtool
+expect_error "unknown command" "unknown command \"list\"" mdbtool list "$work/db1.mdb"
+expect_error "missing operand" "usage: mdbtool export FILE TABLE" mdbtool export "$work/db1.mdb"
+expect_error "bad codepage" "--codepage needs a code page number" mdbtool --codepage x tables "$work/db1.mdb"
+expect_error "unknown option" "unknown option \"--bogus\"" mdbtool --bogus tables "$work/db1.mdb"
+expect_error "missing file" "mdbtool: " mdbtool tables "$work/absent.mdb"
+expect_error "not a database" "mdbtool: " mdbtool tables "$work/in.txt"
+expect_error "unknown table" "mdbtool: " mdbtool export "$work/db1.mdb" Nope
+expect_error "bad sql" "mdbtool: " mdbtool query "$work/db1.mdb" "delete from 人口表"
 printf 'table t\ncolumn a byte\nrow 300\n' >"$work/bad.txt"
 expect_error "bad make input" "line 3: table \"t\", column \"a\": 300 is out of range for Byte" \
-  sh -c "\"$tool\" make \"$work/bad.mdb\" <\"$work/bad.txt\""
+  mdbtool make "$work/bad.mdb" <"$work/bad.txt"
 [ ! -e "$work/bad.mdb" ] || fail "bad make input: a file was written"
 
-"$tool" --help >"$work/out" 2>&1 || fail "--help: exit status $?"
+mdbtool --help >"$work/out" 2>&1 || fail "--help: exit status $?"
 for word in tables export query make generate --codepage decimal; do
   grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
 done

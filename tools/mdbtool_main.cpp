@@ -69,7 +69,7 @@ class Output {
     if (buffer_.size() >= (1 << 16)) flush();
   }
   void flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+    if (!buffer_.empty() && !writeOutput(buffer_)) {
       throw ToolError("cannot write to standard output");
     }
     buffer_.clear();
@@ -222,14 +222,16 @@ void wipePasswordArgument(int argc, char** argv) {
   }
 }
 
+}  // namespace
+
 int run(int argc, char** argv) {
   prepareStandardStreams();
   try {
-    std::vector<std::string> words = utf8Arguments(argc, argv);
+    std::vector<std::string> words(argv, argv + argc);
     wipePasswordArgument(argc, argv);
     const Arguments args = parseArguments(words);
     if (args.help) {
-      std::fputs(kUsage, stdout);
+      if (!writeOutput(kUsage)) throw ToolError("cannot write to standard output");
       return 0;
     }
     if (args.words.empty()) throw ToolError("no command given (see mdbtool --help)");
@@ -250,14 +252,11 @@ int run(int argc, char** argv) {
     if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
     return 0;
   } catch (const base::Failure& e) {
-    std::fprintf(stderr, "mdbtool: %s\n", e.what());
+    writeError("mdbtool: " + std::string(e.what()) + "\n");
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "mdbtool: out of memory\n");
+    writeError("mdbtool: out of memory\n");
   }
   return 1;
 }
 
-}  // namespace
 }  // namespace mdbtool
-
-int main(int argc, char** argv) { return mdbtool::run(argc, argv); }
