@@ -1,11 +1,11 @@
 #pragma once
 // A look at a database file: what can be seen of it without reading its tables, its stamp
-// (size and times) and a digest of its first page, where the header lies. Two looks that
-// differ mean that the file changed in between; a look costs one stamp and one small read.
+// (size and times) and its first page, where the header lies. Two looks that differ mean
+// that the file changed in between; a look costs one stamp and one small read.
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "jet/byte_source.h"
 
@@ -13,9 +13,9 @@ namespace jet {
 
 struct FileLook {
   SourceStamp stamp;
-  // SHA-256 of the file's first bytes (a Jet 4 page's worth at most): the header is compared
-  // without keeping a copy of it, and so of the database password stored in it.
-  std::array<uint8_t, 32> firstPageDigest{};
+  // The file's first bytes (a Jet 4 page's worth at most), less the database password stored
+  // among them: the header is compared without keeping a copy of the password.
+  std::vector<uint8_t> firstPage;
   bool operator==(const FileLook&) const = default;
 };
 
