@@ -16,19 +16,31 @@
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
 #include "dataaccess/recordset.h"
+#include "jet/format.h"
 #include "jet/testing/database_password.h"
+#include "jet/testing/office_encryption.h"
 #include "jet/writer.h"
 
 namespace dataaccess {
 namespace {
 
-// A file whose one table t holds n = 42, with the database password "s3cret".
-std::string protectedDatabase() {
+// A file whose one table t holds n = 42, guarded by the password "s3cret": an Access 2000
+// file with a database password, or an Access 2007 file encrypted with it.
+std::string protectedDatabase(bool encrypted) {
   jet::Writer writer;
   writer.addTable("t", {{"n", jet::DataType::Long}}).addRow({jet::Value{int64_t{42}}});
   std::vector<uint8_t> bytes = writer.bytes();
-  jet::testing::setJet4Password(bytes, u"s3cret");
-  const std::string path = ::testing::TempDir() + "jet_provider_" + std::to_string(getpid()) + ".mdb";
+  if (encrypted) {
+    // Access 2007's header differs from Jet 4's only in signature and version.
+    std::copy_n(jet::format::kAceSignature, jet::format::kSignatureLength,
+                bytes.begin() + jet::format::kSignatureOffset);
+    bytes[jet::format::kVersionOffset] = jet::format::kVersionAce12;
+    bytes = jet::testing::encryptStandard(bytes, {u"s3cret"});
+  } else {
+    jet::testing::setJet4Password(bytes, u"s3cret");
+  }
+  const std::string path = ::testing::TempDir() + "jet_provider_password_" + std::to_string(getpid()) +
+                           (encrypted ? ".accdb" : ".mdb");
   FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -36,8 +48,8 @@ std::string protectedDatabase() {
   return path;
 }
 
-TEST(JetProvider, OpensWithTheDatabasePasswordUnderEveryProviderName) {
-  const std::string path = protectedDatabase();
+void expectOpensOnlyWithThePassword(bool encrypted) {
+  const std::string path = protectedDatabase(encrypted);
   struct Case { std::string settings; bool opens; };
   const Case cases[] = {
       {"Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=s3cret", true},
@@ -49,7 +61,7 @@ TEST(JetProvider, OpensWithTheDatabasePasswordUnderEveryProviderName) {
       {"Provider=Microsoft.Jet.OLEDB.4.0;Password=s3cret", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.settings);
+    SCOPED_TRACE(c.settings + (encrypted ? ", encrypted .accdb" : ", .mdb"));
     Connection connection(ProviderRegistry::standard());
     const std::string text = c.settings + ";Data Source=" + path + ";Persist Security Info=False";
     try {
@@ -128,6 +140,10 @@ TEST_F(JetProviderTest, RowsStillStreamingWhenTheFileChangesFailAsChanged) {
   int count = 0;
   for (; !rows.eof(); rows.moveNext()) ++count;
   EXPECT_EQ(count, 4);
+}
+
+TEST(JetProvider, OpensWithTheDatabasePasswordUnderEveryProviderName) {
+  for (const bool encrypted : {false, true}) expectOpensOnlyWithThePassword(encrypted);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "jet/database_password.h"
 #include "jet/error.h"
 #include "jet/jet_page_encoding.h"
+#include "jet/office_encryption.h"
 #include "jet/text.h"
 
 namespace jet {
@@ -38,16 +39,6 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const Byt
       static_cast<size_t>(std::min<uint64_t>(look.stamp.size, format::kJet4PageSize)));
   source->readAt(0, first.data(), first.size());
   const Header header = readHeader(first, source->name());
-  if (header.officeEncrypted) {
-    if (options.password.empty()) {
-      throw Error(ErrorCode::PasswordProtected,
-                  "Not a valid password. The database '" + source->name() +
-                      "' is encrypted with a database password, and none was given to open it.");
-    }
-    throw Error(ErrorCode::Unsupported, "The database '" + source->name() +
-                                            "' is encrypted (Office encryption), which this "
-                                            "program cannot decrypt.");
-  }
   const uint64_t pages = look.stamp.size / header.pageSize;
   if (pages <= format::kCatalogueTableDefPage) {
     // Damage is described, not the file: the layer above says which file is damaged.
@@ -61,7 +52,11 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const Byt
   if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
   checkDatabasePassword(header, codePage.get(), options.password, source->name());
   std::unique_ptr<const PageCodec> codec;
-  if (header.jetPageEncoding) codec = std::make_unique<JetPageEncoding>(header.databaseKey);
+  if (header.officeEncrypted) {
+    codec = openOfficeEncryption(first, header.databaseKey, options.password, source->name());
+  } else if (header.jetPageEncoding) {
+    codec = std::make_unique<JetPageEncoding>(header.databaseKey);
+  }
   return std::shared_ptr<const DatabaseFile>(new DatabaseFile(
       std::move(source), header, pageCount, std::move(codePage), std::move(codec)));
 }

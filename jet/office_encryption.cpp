@@ -47,7 +47,7 @@ std::unique_ptr<PageCodec> openOfficeEncryption(std::span<const uint8_t> headerP
   if (password.empty()) {
     throw Error(ErrorCode::PasswordProtected,
                 "Not a valid password. The database '" + fileName +
-                    "' is encrypted with a password, and none was given to open it.");
+                    "' is encrypted with a database password, and none was given to open it.");
   }
 
   office::OpenContext context;

@@ -52,8 +52,8 @@ std::pair<ErrorCode, std::string> failure(const std::vector<uint8_t>& file, cons
 constexpr const char* kWrong =
     "Not a valid password. The password given does not open the database 'x.accdb'.";
 constexpr const char* kNoneGiven =
-    "Not a valid password. The database 'x.accdb' is encrypted with a password, and none was "
-    "given to open it.";
+    "Not a valid password. The database 'x.accdb' is encrypted with a database password, and "
+    "none was given to open it.";
 
 // Decrypted right, page 2 is the catalogue's table definition and nearly every page starts
 // with a page type (1 to 5); wrong keys give noise, where 5 types in 256 would be expected.

@@ -32,6 +32,7 @@ struct FileRule {
   bool sameRowsInAnotherOrder = false;
   const char* password = nullptr;  // the database password, given to us (mdbtools needs none)
   bool astralAsQuestionMarks = false;  // mdbtools loses characters beyond U+FFFF
+  const char* mdbtoolsReads = nullptr;  // what mdbtools reads instead: an encrypted file's plain twin
 };
 
 const FileRule kFileRules[] = {
@@ -43,9 +44,13 @@ const FileRule kFileRules[] = {
     {"V2000_with-password.mdb", "", "", nullptr, false, "password"},
     // Office-encrypted .accdb files: their pages are ciphertext without the password, and
     // mdbtools cannot read them at all ("File does not appear to be an Access database").
-    {"db2007-oldenc.accdb", "", "", "is encrypted with a database password"},
-    {"db2013-enc.accdb", "", "", "is encrypted with a database password"},
-    {"office-agile-4.2.accdb", "", "", "is encrypted with a database password"},
+    // This one holds the data of V2010_no-password.accdb: we read it with its password and
+    // compare with mdbtools' reading of that twin.
+    {"office-agile-4.2.accdb", "", "", nullptr, false, "password", false, "V2010_no-password.accdb"},
+    // These two have no twin: we refuse them without their password here, and read them with
+    // it against their published contents in jet/encrypted_database_test.cpp.
+    {"db2007-oldenc.accdb", "", "", "Not a valid password."},
+    {"db2013-enc.accdb", "", "", "Not a valid password."},
     // Two rows were moved to other pages when they grew: the row stays in place as an overflow
     // pointer (flag 0x4000) and the moved copy carries the deleted flag (0x8000). mdbtools 1.0
     // reads these flags the wrong way round (fixed after 1.0.1): it skips the pointers and
@@ -260,7 +265,9 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     return;
   }
   ASSERT_EQ(ourTables.status, 0) << ourTables.err;
-  const ToolRun theirTables = runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(path));
+  const std::string theirPath =
+      rule && rule->mdbtoolsReads ? std::string(JET_CORPUS_DIR) + "/" + rule->mdbtoolsReads : path;
+  const ToolRun theirTables = runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(theirPath));
   ASSERT_EQ(theirTables.status, 0) << theirTables.err;
   ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
 
@@ -273,7 +280,7 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     const auto columns = database->openTable(table)->columns();
     const ToolRun ours = runCommand(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
     ASSERT_EQ(ours.status, 0) << ours.err;
-    const ToolRun theirs = mdbExport(path, table, "-b hex", mdbEnvironment);
+    const ToolRun theirs = mdbExport(theirPath, table, "-b hex", mdbEnvironment);
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     std::vector<CsvRow> ourRows = readCsv(ours.out);
     std::vector<CsvRow> theirRows = readCsv(theirs.out);
