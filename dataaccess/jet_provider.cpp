@@ -1,8 +1,8 @@
 #include "dataaccess/jet_provider.h"
 
-#include <filesystem>
 #include <system_error>
 
+#include "base/full_path.h"
 #include "base/secret.h"
 #include "dataaccess/error_codes.h"
 #include "dataaccess/error.h"
@@ -93,16 +93,6 @@ class JetSession : public Session {
   std::string file_;
 };
 
-// The full path of a file named relative to the current folder, so that a message about
-// it says which folder was meant. UTF-8 in and out; the name as given if that fails.
-std::string fullPathOf(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full =
-      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-  if (error) return path;
-  const std::u8string text = full.lexically_normal().u8string();
-  return std::string(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -123,7 +113,8 @@ std::unique_ptr<Session> JetProvider::open(const OpenRequest& request) {
   }
   // Always read-only, sharing read and write: this program never changes a database,
   // whatever access mode it is asked for.
-  const std::string file = fullPathOf(*dataSource);
+  // Named in full, so that a message about the file says which folder was meant.
+  const std::string file = base::fullPath(*dataSource);
   auto database = namingDamage(file, [&] { return jet::Database::open(file, options); });
   return std::make_unique<JetSession>(std::move(database), file);
 }
