@@ -22,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     win32::registerClasses();
     data::registerClasses();
     win32::TApplication application;  // title, icon, application window
-    application.initialize();          // COM for this thread
+    application.initialize();         // COM for this thread
     application.createForm<ui::TForm1>();
     application.run();
   } catch (const std::exception& failure) {

@@ -23,13 +23,13 @@ class Failure : public std::runtime_error {
 };
 
 // Declares a failure kind: a class derived from Parent whose kind() is its own name.
-#define BASE_FAILURE_KIND(Name, Parent)                                  \
-  class Name : public Parent {                                           \
-    using ParentKind = Parent; /* also for qualified parents */          \
-                                                                         \
-   public:                                                               \
-    using ParentKind::ParentKind;                                        \
-    const char* kind() const noexcept override { return #Name; }         \
+#define BASE_FAILURE_KIND(Name, Parent)                          \
+  class Name : public Parent {                                   \
+    using ParentKind = Parent; /* also for qualified parents */  \
+                                                                 \
+   public:                                                       \
+    using ParentKind::ParentKind;                                \
+    const char* kind() const noexcept override { return #Name; } \
   }
 
 }  // namespace base

@@ -7,16 +7,19 @@ using namespace std::string_literals;
 namespace {
 
 TEST(Secret, ComparesWholeTextsOnly) {
-  struct Case { std::string a, b; bool equal; };
+  struct Case {
+    std::string a, b;
+    bool equal;
+  };
   const Case cases[] = {
-      {"password", "password", true},
-      {"", "", true},
-      {"password", "Password", false},   // case counts
-      {"password", "passwor", false},    // a prefix is not the password
-      {"pass", "pass\0"s, false},        // nor is it with a NUL added
+      {"password", "password", true},  {"", "", true},
+      {"password", "Password", false},  // case counts
+      {"password", "passwor", false},   // a prefix is not the password
+      {"pass", "pass\0"s, false},       // nor is it with a NUL added
       {"密码", "密码", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(base::equalInConstantTime(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(base::equalInConstantTime(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 TEST(Secret, WipingClearsEveryReservedByte) {

@@ -12,15 +12,19 @@ TEST(Utf, RoundTripsChineseAndAstralText) {
 }
 
 TEST(Utf, BrokenInputBecomesReplacementCharacters) {
-  struct Case { std::string input; std::u16string expected; };
+  struct Case {
+    std::string input;
+    std::u16string expected;
+  };
   const Case cases[] = {
-      {"\xC3", u"\uFFFD"},              // truncated sequence
-      {"\xC0\xAF", u"\uFFFD"},          // overlong
-      {"\xED\xA0\x80", u"\uFFFD"},      // encoded surrogate
+      {"\xC3", u"\uFFFD"},          // truncated sequence
+      {"\xC0\xAF", u"\uFFFD"},      // overlong
+      {"\xED\xA0\x80", u"\uFFFD"},  // encoded surrogate
       {"a\xFFz", u"a\uFFFDz"},
   };
   for (const auto& c : cases) EXPECT_EQ(base::utf8ToUtf16(c.input), c.expected) << c.input;
-  EXPECT_EQ(base::utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
+  EXPECT_EQ(base::utf16ToUtf8(std::u16string(1, char16_t(0xD800))),
+            "\xEF\xBF\xBD");  // lone surrogate
 }
 
 TEST(Utf, ComparesWithoutRegardToCase) {

@@ -61,7 +61,8 @@ void TADOConnection::setConnected(bool value) {
 
 void TADOConnection::open() {
   if (connected()) return;
-  connection_->open(connection_->connectionString(), "", "", dataaccess::ConnectOption::Unspecified);
+  connection_->open(connection_->connectionString(), "", "",
+                    dataaccess::ConnectOption::Unspecified);
   // A copy: a query told may detach itself.
   const std::vector<TADOQuery*> told = dataSets_;
   for (TADOQuery* query : told) query->connectionOpened();
@@ -72,24 +73,32 @@ void TADOConnection::close() {
   connection_->close();
 }
 
-const std::string& TADOConnection::connectionString() const { return connection_->connectionString(); }
-void TADOConnection::setConnectionString(std::string text) { connection_->setConnectionString(std::move(text)); }
+const std::string& TADOConnection::connectionString() const {
+  return connection_->connectionString();
+}
+void TADOConnection::setConnectionString(std::string text) {
+  connection_->setConnectionString(std::move(text));
+}
 const std::string& TADOConnection::provider() const { return connection_->provider(); }
 void TADOConnection::setProvider(std::string name) { connection_->setProvider(std::move(name)); }
 dataaccess::ConnectMode TADOConnection::mode() const { return connection_->mode(); }
 void TADOConnection::setMode(dataaccess::ConnectMode mode) { connection_->setMode(mode); }
 int TADOConnection::connectionTimeout() const { return connection_->connectionTimeoutSeconds(); }
-void TADOConnection::setConnectionTimeout(int seconds) { connection_->setConnectionTimeoutSeconds(seconds); }
+void TADOConnection::setConnectionTimeout(int seconds) {
+  connection_->setConnectionTimeoutSeconds(seconds);
+}
 
 void TADOConnection::attach(TADOQuery* query) {
-  if (std::find(dataSets_.begin(), dataSets_.end(), query) == dataSets_.end()) dataSets_.push_back(query);
+  if (std::find(dataSets_.begin(), dataSets_.end(), query) == dataSets_.end())
+    dataSets_.push_back(query);
 }
 
 void TADOConnection::detach(TADOQuery* query) { std::erase(dataSets_, query); }
 
 void TADOConnection::dataSetClosed() {
   if (keepConnection_) return;
-  const bool anyOpen = std::any_of(dataSets_.begin(), dataSets_.end(), [](TADOQuery* q) { return q->active(); });
+  const bool anyOpen =
+      std::any_of(dataSets_.begin(), dataSets_.end(), [](TADOQuery* q) { return q->active(); });
   if (!anyOpen) connection_->close();
 }
 

@@ -94,7 +94,8 @@ void TADOQuery::setCommandText(const std::string& text) {
     bindCommand();
     const auto described = command_.describeParameters();
     if (parameters_.empty()) {
-      for (const auto& parameter : described) parameters_.push_back({parameter.name, parameter.type});
+      for (const auto& parameter : described)
+        parameters_.push_back({parameter.name, parameter.type});
     } else if (described.size() == parameters_.size()) {
       for (size_t i = 0; i < described.size(); ++i) parameters_[i].dataType = described[i].type;
     }
@@ -167,7 +168,8 @@ Field* TADOQuery::findField(std::string_view name) const {
 
 Field& TADOQuery::fieldByName(std::string_view fieldName) const {
   if (Field* field = findField(fieldName)) return *field;
-  throw EDatabaseError(componentMessage(name(), "Field '" + std::string(fieldName) + "' not found"));
+  throw EDatabaseError(
+      componentMessage(name(), "Field '" + std::string(fieldName) + "' not found"));
 }
 
 }  // namespace data

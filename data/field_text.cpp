@@ -109,7 +109,8 @@ std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& col
     std::string operator()(int64_t v) const { return wholeNumberText(v); }
     std::string operator()(const jet::Currency& v) const {
       const jet::Decimal amount = jet::decimalFromCurrency(v);
-      if (!options.exactDecimalsAsCurrency) return floatText(jet::decimalToDouble(amount), separator);
+      if (!options.exactDecimalsAsCurrency)
+        return floatText(jet::decimalToDouble(amount), separator);
       return exactDecimalText(amount, separator);
     }
     std::string operator()(float v) const { return floatText(v, separator); }

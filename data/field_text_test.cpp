@@ -21,8 +21,8 @@ jet::Decimal decimal(unsigned __int128 magnitude, uint8_t scale, bool negative =
 struct Case {
   jet::Value value;
   dataaccess::ColumnInfo column;
-  std::string point;   // with "." as separator
-  std::string comma;   // with "," as separator
+  std::string point;  // with "." as separator
+  std::string comma;  // with "," as separator
 };
 
 TEST(FieldText, FollowsTheColumnKind) {
@@ -35,7 +35,8 @@ TEST(FieldText, FollowsTheColumnKind) {
       {int64_t{12}, column(DataType::BigInt), "12", "12"},
       {int64_t{-1234567}, column(DataType::Long), "-1234567", "-1234567"},
       {int64_t{0}, column(DataType::Byte), "0", "0"},
-      {std::numeric_limits<int64_t>::min(), column(DataType::BigInt), "-9223372036854775808", "-9223372036854775808"},
+      {std::numeric_limits<int64_t>::min(), column(DataType::BigInt), "-9223372036854775808",
+       "-9223372036854775808"},
       {decimal(123456789, 0), column(DataType::Numeric, 9, 0), "123456789", "123456789"},
       {decimal(42, 0, true), column(DataType::Numeric, 5, 0), "-42", "-42"},
       // floating point: plain form
@@ -59,8 +60,10 @@ TEST(FieldText, FollowsTheColumnKind) {
       {-1.5e-7, column(DataType::Double), "-1.5E-7", "-1,5E-7"},
       {1e20, column(DataType::Double), "1E20", "1E20"},
       {1e15, column(DataType::Double), "1E15", "1E15"},
-      {123456789012345678.0, column(DataType::Double), "1.23456789012346E17", "1,23456789012346E17"},
-      {-123456789012345678.0, column(DataType::Double), "-1.23456789012346E17", "-1,23456789012346E17"},
+      {123456789012345678.0, column(DataType::Double), "1.23456789012346E17",
+       "1,23456789012346E17"},
+      {-123456789012345678.0, column(DataType::Double), "-1.23456789012346E17",
+       "-1,23456789012346E17"},
       {9999999999999999.0, column(DataType::Double), "1E16", "1E16"},
       {1e-300, column(DataType::Double), "1E-300", "1E-300"},
       {inf, column(DataType::Double), "INF", "INF"},
@@ -83,11 +86,15 @@ TEST(FieldText, FollowsTheColumnKind) {
       // text and the rest
       {std::string("人口 12.5"), column(DataType::Text), "人口 12.5", "人口 12.5"},
       {true, column(DataType::Boolean), "True", "True"},
-      {jet::DateTime{45000.5}, column(DataType::DateTime), "2023-03-15 12:00:00", "2023-03-15 12:00:00"},
+      {jet::DateTime{45000.5}, column(DataType::DateTime), "2023-03-15 12:00:00",
+       "2023-03-15 12:00:00"},
       {jet::DateTime{0}, column(DataType::DateTime), "1899-12-30", "1899-12-30"},
-      {jet::DateTime{-1.25}, column(DataType::DateTime), "1899-12-29 06:00:00", "1899-12-29 06:00:00"},
-      {jet::Guid{{0x78, 0x56, 0x34, 0x12, 0x34, 0x12, 0x78, 0x56, 0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}},
-       column(DataType::Guid), "{12345678-1234-5678-9ABC-DEF012345678}", "{12345678-1234-5678-9ABC-DEF012345678}"},
+      {jet::DateTime{-1.25}, column(DataType::DateTime), "1899-12-29 06:00:00",
+       "1899-12-29 06:00:00"},
+      {jet::Guid{{0x78, 0x56, 0x34, 0x12, 0x34, 0x12, 0x78, 0x56, 0x9A, 0xBC, 0xDE, 0xF0, 0x12,
+                  0x34, 0x56, 0x78}},
+       column(DataType::Guid), "{12345678-1234-5678-9ABC-DEF012345678}",
+       "{12345678-1234-5678-9ABC-DEF012345678}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fieldText(c.value, c.column, {"."}), c.point) << c.point;

@@ -26,8 +26,10 @@ Enum lookUp(const runtime::LayoutValue& value, const std::pair<const char*, Enum
 dataaccess::CursorType cursorTypeFrom(const runtime::LayoutValue& value) {
   using dataaccess::CursorType;
   static const std::pair<const char*, CursorType> names[] = {
-      {"ctUnspecified", CursorType::Unspecified}, {"ctOpenForwardOnly", CursorType::ForwardOnly},
-      {"ctKeyset", CursorType::Keyset},           {"ctDynamic", CursorType::Dynamic},
+      {"ctUnspecified", CursorType::Unspecified},
+      {"ctOpenForwardOnly", CursorType::ForwardOnly},
+      {"ctKeyset", CursorType::Keyset},
+      {"ctDynamic", CursorType::Dynamic},
       {"ctStatic", CursorType::Static}};
   return lookUp(value, names);
 }
@@ -35,8 +37,10 @@ dataaccess::CursorType cursorTypeFrom(const runtime::LayoutValue& value) {
 dataaccess::LockType lockTypeFrom(const runtime::LayoutValue& value) {
   using dataaccess::LockType;
   static const std::pair<const char*, LockType> names[] = {
-      {"ltUnspecified", LockType::Unspecified}, {"ltReadOnly", LockType::ReadOnly},
-      {"ltPessimistic", LockType::Pessimistic}, {"ltOptimistic", LockType::Optimistic},
+      {"ltUnspecified", LockType::Unspecified},
+      {"ltReadOnly", LockType::ReadOnly},
+      {"ltPessimistic", LockType::Pessimistic},
+      {"ltOptimistic", LockType::Optimistic},
       {"ltBatchOptimistic", LockType::BatchOptimistic}};
   return lookUp(value, names);
 }
@@ -51,9 +55,9 @@ dataaccess::CursorLocation cursorLocationFrom(const runtime::LayoutValue& value)
 dataaccess::CommandType commandTypeFrom(const runtime::LayoutValue& value) {
   using dataaccess::CommandType;
   static const std::pair<const char*, CommandType> names[] = {
-      {"cmdUnknown", CommandType::Unknown},         {"cmdText", CommandType::Text},
-      {"cmdTable", CommandType::Table},             {"cmdStoredProc", CommandType::StoredProcedure},
-      {"cmdFile", CommandType::File},               {"cmdTableDirect", CommandType::TableDirect}};
+      {"cmdUnknown", CommandType::Unknown}, {"cmdText", CommandType::Text},
+      {"cmdTable", CommandType::Table},     {"cmdStoredProc", CommandType::StoredProcedure},
+      {"cmdFile", CommandType::File},       {"cmdTableDirect", CommandType::TableDirect}};
   return lookUp(value, names);
 }
 

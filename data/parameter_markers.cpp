@@ -7,8 +7,8 @@ namespace {
 // Letters, digits, "_" and every byte of a non-ASCII UTF-8 character.
 bool isNameByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x80 || byte == '_' || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= 'A' && byte <= 'Z');
+  return byte >= 0x80 || byte == '_' || (byte >= '0' && byte <= '9') ||
+         (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
 char closingQuoteFor(char c) {

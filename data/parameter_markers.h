@@ -9,8 +9,8 @@
 namespace data {
 
 struct ScannedStatement {
-  std::string text;                 // the statement with each marker replaced by "?"
-  std::vector<std::string> names;   // the markers' names in order of appearance
+  std::string text;                // the statement with each marker replaced by "?"
+  std::vector<std::string> names;  // the markers' names in order of appearance
 };
 
 ScannedStatement scanParameterMarkers(std::string_view statement);

@@ -12,11 +12,19 @@ TEST(ParameterMarkers, FindsNamesOutsideQuotedText) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"select sum(人数) as 人口总数 from 人口表\r\n", "select sum(人数) as 人口总数 from 人口表\r\n", {}},
-      {"select * from t where a = :A and b=:b_2", "select * from t where a = ? and b=?", {"A", "b_2"}},
+      {"select sum(人数) as 人口总数 from 人口表\r\n",
+       "select sum(人数) as 人口总数 from 人口表\r\n",
+       {}},
+      {"select * from t where a = :A and b=:b_2",
+       "select * from t where a = ? and b=?",
+       {"A", "b_2"}},
       {"where n = :人数;", "where n = ?;", {"人数"}},
-      {"where s = ':no' and t = \":no\" and [x:y] = 1", "where s = ':no' and t = \":no\" and [x:y] = 1", {}},
-      {"where d = #1/2/2000 12:30:00# and e = :e", "where d = #1/2/2000 12:30:00# and e = ?", {"e"}},
+      {"where s = ':no' and t = \":no\" and [x:y] = 1",
+       "where s = ':no' and t = \":no\" and [x:y] = 1",
+       {}},
+      {"where d = #1/2/2000 12:30:00# and e = :e",
+       "where d = #1/2/2000 12:30:00# and e = ?",
+       {"e"}},
       {"where s = 'it''s :no' and a = :a", "where s = 'it''s :no' and a = ?", {"a"}},
       {"a :: b : c :", "a :: b : c :", {}},
       {"unterminated ':x", "unterminated ':x", {}},

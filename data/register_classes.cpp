@@ -7,7 +7,8 @@ namespace data {
 
 void registerClasses() {
   auto& registry = runtime::ClassRegistry::instance();
-  registry.add("TADOConnection", [](runtime::TComponent* owner) { return new TADOConnection(owner); });
+  registry.add("TADOConnection",
+               [](runtime::TComponent* owner) { return new TADOConnection(owner); });
   registry.add("TADOQuery", [](runtime::TComponent* owner) { return new TADOQuery(owner); });
 }
 

@@ -22,9 +22,10 @@ void Command::setActiveConnection(Connection* connection) {
 
 std::vector<ParameterInfo> Command::describeParameters() {
   if (!connection_) {
-    throw Error("The connection cannot be used to perform this operation. It is either closed "
-                "or invalid in this context",
-                codes::kObjectClosed);
+    throw Error(
+        "The connection cannot be used to perform this operation. It is either closed "
+        "or invalid in this context",
+        codes::kObjectClosed);
   }
   Session& session = connection_->session();
   return translateFailures([&] { return session.describeParameters(commandText_); });

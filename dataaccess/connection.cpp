@@ -66,11 +66,13 @@ void Connection::open(std::string_view connectionString, std::string_view user,
   }
   const std::shared_ptr<Provider> provider = providers_ ? providers_->find(providerName) : nullptr;
   if (!provider) {
-    throw Error("Provider cannot be found. It may not be properly installed: '" + providerName + "'",
-                codes::kProviderNotFound);
+    throw Error(
+        "Provider cannot be found. It may not be properly installed: '" + providerName + "'",
+        codes::kProviderNotFound);
   }
   session_ = translateFailures([&] { return provider->open(request); });
-  if (!session_) throw Error("The provider '" + providerName + "' opened no session", codes::kUnspecified);
+  if (!session_)
+    throw Error("The provider '" + providerName + "' opened no session", codes::kUnspecified);
 
   // Passwords are not kept unless "Persist Security Info" is true.
   ConnectionString kept = request.connectionString;
@@ -95,7 +97,8 @@ void Connection::close() {
 }
 
 Session& Connection::session() {
-  if (!session_) throw Error("Operation is not allowed when the object is closed", codes::kObjectClosed);
+  if (!session_)
+    throw Error("Operation is not allowed when the object is closed", codes::kObjectClosed);
   return *session_;
 }
 

@@ -23,8 +23,8 @@ std::string_view trim(std::string_view text) {
 
 [[noreturn]] void fail(std::string_view text, size_t position, std::string_view what) {
   throw Error("Format of the initialization string is not valid: " + std::string(what) +
-                  " at character " +
-                  std::to_string(position + 1) + " of '" + std::string(text) + "'",
+                  " at character " + std::to_string(position + 1) + " of '" + std::string(text) +
+                  "'",
               codes::kBadConnectionString);
 }
 
@@ -135,9 +135,10 @@ void ConnectionString::set(std::string_view key, std::string value) {
     }
   }
   first->value = std::move(value);
-  entries_.erase(std::remove_if(first + 1, entries_.end(),
-                                [&](const Entry& e) { return base::equalsIgnoringCase(e.key, key); }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(first + 1, entries_.end(),
+                     [&](const Entry& e) { return base::equalsIgnoringCase(e.key, key); }),
+      entries_.end());
 }
 
 void ConnectionString::remove(std::string_view key) {

@@ -17,17 +17,22 @@ TEST(ConnectionString, ParsesKeysValuesAndQuotes) {
   };
   const Case cases[] = {
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Persist Security Info=False",
-       {{"Provider", "Microsoft.Jet.OLEDB.4.0"}, {"Data Source", "db1.mdb"}, {"Persist Security Info", "False"}}},
+       {{"Provider", "Microsoft.Jet.OLEDB.4.0"},
+        {"Data Source", "db1.mdb"},
+        {"Persist Security Info", "False"}}},
       {"  Data Source =  C:\\My Data\\db1.mdb  ;", {{"Data Source", "C:\\My Data\\db1.mdb"}}},
-      {"Data Source='a;b.mdb';Password=\"x\"\"y\"", {{"Data Source", "a;b.mdb"}, {"Password", "x\"y"}}},
+      {"Data Source='a;b.mdb';Password=\"x\"\"y\"",
+       {{"Data Source", "a;b.mdb"}, {"Password", "x\"y"}}},
       {"Data Source='it''s.mdb' ; Mode=Read", {{"Data Source", "it's.mdb"}, {"Mode", "Read"}}},
-      {"Extended Properties=a=b;;Unknown Key=kept", {{"Extended Properties", "a=b"}, {"Unknown Key", "kept"}}},
+      {"Extended Properties=a=b;;Unknown Key=kept",
+       {{"Extended Properties", "a=b"}, {"Unknown Key", "kept"}}},
       {"Data Source=人口.mdb", {{"Data Source", "人口.mdb"}}},
       {"Password=", {{"Password", ""}}},
       {"", {}},
       {" ; ;", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ConnectionString::parse(c.text).entries(), c.expected) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(ConnectionString::parse(c.text).entries(), c.expected) << c.text;
 }
 
 TEST(ConnectionString, RejectsMalformedTextNamingWhere) {
@@ -59,8 +64,10 @@ TEST(ConnectionString, EditsAndWritesBackWhatReadsTheSame) {
 }
 
 TEST(ConnectionString, ReadsTrueSettings) {
-  for (const char* yes : {"True", "true", "YES", "1", "-1"}) EXPECT_TRUE(isTrueSetting(std::string(yes))) << yes;
-  for (const char* no : {"False", "0", "", "no"}) EXPECT_FALSE(isTrueSetting(std::string(no))) << no;
+  for (const char* yes : {"True", "true", "YES", "1", "-1"})
+    EXPECT_TRUE(isTrueSetting(std::string(yes))) << yes;
+  for (const char* no : {"False", "0", "", "no"})
+    EXPECT_FALSE(isTrueSetting(std::string(no))) << no;
   EXPECT_FALSE(isTrueSetting(std::nullopt));
 }
 

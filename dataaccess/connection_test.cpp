@@ -43,9 +43,10 @@ class LayerTest : public ::testing::Test {
 
 TEST_F(LayerTest, OpensThroughTheNamedProviderAndKeepsNoPassword) {
   connection.setMode(ConnectMode::ShareDenyNone);
-  connection.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Password=secret;"
-                  "Persist Security Info=False",
-                  "", "", ConnectOption::Unspecified);
+  connection.open(
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Password=secret;"
+      "Persist Security Info=False",
+      "", "", ConnectOption::Unspecified);
   ASSERT_EQ(connection.state(), ObjectState::Open);
   ASSERT_EQ(log.opens, 1);
   const OpenRequest& request = log.requests[0];
@@ -63,8 +64,9 @@ TEST_F(LayerTest, OpensThroughTheNamedProviderAndKeepsNoPassword) {
 }
 
 TEST_F(LayerTest, KeepsThePasswordOnlyWhenAskedTo) {
-  connection.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Pwd=secret;Persist Security Info=True", "", "",
-                  ConnectOption::Unspecified);
+  connection.open(
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db1.mdb;Pwd=secret;Persist Security Info=True",
+      "", "", ConnectOption::Unspecified);
   EXPECT_NE(connection.connectionString().find("Pwd=secret"), std::string::npos);
 }
 
@@ -77,12 +79,15 @@ TEST_F(LayerTest, TakesTheProviderSettingWhenTheStringNamesNone) {
 }
 
 TEST_F(LayerTest, OpenFailuresLeaveTheConnectionClosedWithAClearMessage) {
-  const Error unknown = failureOf(
-      [&] { connection.open("Provider=Nope.1;Data Source=x", "", "", ConnectOption::Unspecified); });
+  const Error unknown = failureOf([&] {
+    connection.open("Provider=Nope.1;Data Source=x", "", "", ConnectOption::Unspecified);
+  });
   EXPECT_EQ(unknown.code(), codes::kProviderNotFound);
-  EXPECT_NE(std::string(unknown.message()).find("'Nope.1'"), std::string::npos) << unknown.message();
+  EXPECT_NE(std::string(unknown.message()).find("'Nope.1'"), std::string::npos)
+      << unknown.message();
 
-  const Error none = failureOf([&] { connection.open("Data Source=x", "", "", ConnectOption::Unspecified); });
+  const Error none =
+      failureOf([&] { connection.open("Data Source=x", "", "", ConnectOption::Unspecified); });
   EXPECT_EQ(none.code(), codes::kProviderNotFound);
 
   provider->onOpen = [](const OpenRequest&) {
@@ -106,13 +111,16 @@ TEST_F(LayerTest, CommandsBindOnlyToAnOpenConnectionAndAreUnboundWhenItCloses) {
   Command command;
   EXPECT_EQ(command.commandTimeoutSeconds(), 30);
   EXPECT_EQ(command.commandType(), CommandType::Text);
-  EXPECT_EQ(failureOf([&] { command.setActiveConnection(&connection); }).code(), codes::kObjectClosed);
+  EXPECT_EQ(failureOf([&] { command.setActiveConnection(&connection); }).code(),
+            codes::kObjectClosed);
   EXPECT_EQ(failureOf([&] { command.describeParameters(); }).code(), codes::kObjectClosed);
 
   openConnection();
   command.setActiveConnection(&connection);
   command.setCommandText("select x from t\r\n");
-  provider->onDescribe = [](std::string_view) { return std::vector<ParameterInfo>{{"p", jet::DataType::Long}}; };
+  provider->onDescribe = [](std::string_view) {
+    return std::vector<ParameterInfo>{{"p", jet::DataType::Long}};
+  };
   EXPECT_EQ(command.describeParameters().size(), 1u);
   EXPECT_EQ(log.describes, 1);
 
@@ -123,8 +131,9 @@ TEST_F(LayerTest, CommandsBindOnlyToAnOpenConnectionAndAreUnboundWhenItCloses) {
 TEST_F(LayerTest, RecordSetStandsOnTheFirstRowWithColumnsAndNullMarks) {
   provider->onExecute = [](std::string_view) {
     std::vector<testing::FakeResult> results;
-    results.push_back(rowSet({{"人口总数", jet::DataType::Double, 0, 0}, {"n", jet::DataType::Numeric, 18, 4}},
-                             {{12.0, std::monostate{}}, {13.0, jet::Decimal{5, 4, false}}}));
+    results.push_back(
+        rowSet({{"人口总数", jet::DataType::Double, 0, 0}, {"n", jet::DataType::Numeric, 18, 4}},
+               {{12.0, std::monostate{}}, {13.0, jet::Decimal{5, 4, false}}}));
     return results;
   };
   openConnection();
@@ -135,7 +144,8 @@ TEST_F(LayerTest, RecordSetStandsOnTheFirstRowWithColumnsAndNullMarks) {
   records.setCursorLocation(CursorLocation::Client);
   records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text);
 
-  EXPECT_EQ(log.statements, std::vector<std::string>{"select sum(人数) as 人口总数 from 人口表\r\n"});
+  EXPECT_EQ(log.statements,
+            std::vector<std::string>{"select sum(人数) as 人口总数 from 人口表\r\n"});
   ASSERT_TRUE(records.isRowSet());
   ASSERT_EQ(records.columns().size(), 2u);
   EXPECT_EQ(records.columns()[0].name, "人口总数");
@@ -159,7 +169,8 @@ TEST_F(LayerTest, NextResultSkipsToTheNextRowSetOrReportsNone) {
   provider->onExecute = [&](std::string_view) {
     std::vector<testing::FakeResult> results;
     results.push_back(notARowSet());
-    if (resultCount == 2) results.push_back(rowSet({{"a", jet::DataType::Long, 0, 0}}, {{int64_t{7}}}));
+    if (resultCount == 2)
+      results.push_back(rowSet({{"a", jet::DataType::Long, 0, 0}}, {{int64_t{7}}}));
     return results;
   };
   openConnection();
@@ -185,7 +196,8 @@ TEST_F(LayerTest, NextResultSkipsToTheNextRowSetOrReportsNone) {
 TEST_F(LayerTest, RecordLimitEndsTheRowsEarly) {
   provider->onExecute = [](std::string_view) {
     std::vector<testing::FakeResult> results;
-    results.push_back(rowSet({{"a", jet::DataType::Long, 0, 0}}, {{int64_t{1}}, {int64_t{2}}, {int64_t{3}}}));
+    results.push_back(
+        rowSet({{"a", jet::DataType::Long, 0, 0}}, {{int64_t{1}}, {int64_t{2}}, {int64_t{3}}}));
     return results;
   };
   openConnection();
@@ -206,22 +218,24 @@ TEST_F(LayerTest, RecordSetFailuresComeAsLayerFailuresAndLeaveItClosed) {
   Command command;
   Recordset records;
   command.setCommandText("x");
-  EXPECT_EQ(failureOf([&] { records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text); })
-                .code(),
+  EXPECT_EQ(failureOf([&] {
+              records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text);
+            }).code(),
             codes::kObjectClosed);
 
   command.setActiveConnection(&connection);
   command.setCommandText("");
-  EXPECT_EQ(failureOf([&] { records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text); })
-                .code(),
+  EXPECT_EQ(failureOf([&] {
+              records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text);
+            }).code(),
             codes::kNoCommandText);
 
   command.setCommandText("select 人数 from 人口表");
   provider->onExecute = [](std::string_view) -> std::vector<testing::FakeResult> {
     throw sql::Error(sql::ErrorCode::UnknownColumn, "Unknown column '人数' in table '人口表'.");
   };
-  const Error failure =
-      failureOf([&] { records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text); });
+  const Error failure = failureOf(
+      [&] { records.open(command, CursorType::Static, LockType::Optimistic, CommandType::Text); });
   EXPECT_EQ(failure.code(), codes::kNoSuchColumn);
   EXPECT_STREQ(failure.message(), "Unknown column '人数' in table '人口表'");
   EXPECT_EQ(records.state(), ObjectState::Closed);
@@ -242,7 +256,8 @@ TEST_F(LayerTest, ClosingTheConnectionClosesItsRecordSetsBeforeTheSession) {
 }
 
 TEST(ConnectionFactory, FailureToCreateGivesTheInstallationMessage) {
-  setConnectionFactory([]() -> std::unique_ptr<Connection> { throw std::runtime_error("no registry"); });
+  setConnectionFactory(
+      []() -> std::unique_ptr<Connection> { throw std::runtime_error("no registry"); });
   EXPECT_THROW(createConnection(), CreationError);
   setConnectionFactory([] { return std::unique_ptr<Connection>(); });
   EXPECT_THROW(createConnection(), CreationError);
@@ -257,7 +272,8 @@ TEST(JetProvider, NeedsADataSource) {
                     ConnectOption::Unspecified);
     ADD_FAILURE() << "opened without a file";
   } catch (const Error& error) {
-    EXPECT_NE(std::string(error.message()).find("Data Source"), std::string::npos) << error.message();
+    EXPECT_NE(std::string(error.message()).find("Data Source"), std::string::npos)
+        << error.message();
   }
 }
 

@@ -49,7 +49,8 @@ uint32_t codeOf(sql::ErrorCode code) {
 Error::Error(std::string_view description, uint32_t code)
     : base::Failure(errorText(description, code)), code_(code) {}
 
-CreationError::CreationError() : base::Failure(kCreationMessage), code_(codes::kClassNotRegistered) {}
+CreationError::CreationError()
+    : base::Failure(kCreationMessage), code_(codes::kClassNotRegistered) {}
 
 void rethrowAsError() {
   try {

@@ -11,7 +11,8 @@ namespace {
 std::string builtInSystemMessage(uint32_t code) {
   switch (code) {
     case codes::kUnspecified: return "Unspecified error";
-    case codes::kOutOfMemory: return "Not enough memory resources are available to complete this operation";
+    case codes::kOutOfMemory:
+      return "Not enough memory resources are available to complete this operation";
     case codes::kInvalidArgument: return "The parameter is incorrect";
     case codes::kClassNotRegistered: return "Class not registered";
     case codes::kFileNotFound: return "The system cannot find the file specified";
@@ -43,9 +44,11 @@ std::string_view trimDescription(std::string_view description) {
 }
 
 std::string errorText(std::string_view description, uint32_t code) {
-  if (const auto trimmed = trimDescription(description); !trimmed.empty()) return std::string(trimmed);
+  if (const auto trimmed = trimDescription(description); !trimmed.empty())
+    return std::string(trimmed);
   const std::string fromSystem = systemMessage(code);
-  if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty()) return std::string(trimmed);
+  if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty())
+    return std::string(trimmed);
   char text[32];
   std::snprintf(text, sizeof text, "OLE error %.8x", static_cast<unsigned>(code));
   return text;

@@ -29,9 +29,11 @@ TEST_F(ErrorTextTest, TrimsTheDescriptionThenFallsBackToTheSystemThenToTheCode) 
     std::string expected;
   };
   const Case cases[] = {
-      {"Could not find file 'C:\\data\\db1.mdb'.", codes::kFileNotFound, "Could not find file 'C:\\data\\db1.mdb'"},
+      {"Could not find file 'C:\\data\\db1.mdb'.", codes::kFileNotFound,
+       "Could not find file 'C:\\data\\db1.mdb'"},
       {"Stops, blanks and controls. . \r\n\t..", 0x80004005, "Stops, blanks and controls"},
-      {"Keeps inner full stops. And the rest!", 0x80004005, "Keeps inner full stops. And the rest!"},
+      {"Keeps inner full stops. And the rest!", 0x80004005,
+       "Keeps inner full stops. And the rest!"},
       {"Ends in a quote '.'", 0x80004005, "Ends in a quote '.'"},
       {"Ends in a quote 'db1.mdb'.", 0x80004005, "Ends in a quote 'db1.mdb'"},
       {"人口表 not found。.", 0x80004005, "人口表 not found。"},
@@ -66,7 +68,9 @@ TEST_F(ErrorTextTest, EngineFailuresBecomeLayerFailuresWithDistinctCodes) {
        codes::kNoSuchTable, "Table '人口表' not found"},
       {[] { throw sql::Error(sql::ErrorCode::UnknownColumn, "Unknown column '人数'"); },
        codes::kNoSuchColumn, "Unknown column '人数'"},
-      {[] { throw sql::Error(sql::ErrorCode::WriteStatement, "Only SELECT statements can be run"); },
+      {[] {
+         throw sql::Error(sql::ErrorCode::WriteStatement, "Only SELECT statements can be run");
+       },
        codes::kReadOnlyStatement, "Only SELECT statements can be run"},
       {[] { throw ProviderFailure(0x80040E4D, ""); }, 0x80040E4D, "OLE error 80040e4d"},
       {[] { throw std::bad_alloc(); }, codes::kOutOfMemory,
@@ -87,9 +91,10 @@ TEST_F(ErrorTextTest, EngineFailuresBecomeLayerFailuresWithDistinctCodes) {
 
 TEST(CreationError, CarriesTheInstallationMessage) {
   const CreationError error;
-  EXPECT_STREQ(error.message(),
-               "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 "
-               "(or later) have been properly installed");
+  EXPECT_STREQ(
+      error.message(),
+      "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 "
+      "(or later) have been properly installed");
 }
 
 }  // namespace

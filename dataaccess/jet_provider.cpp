@@ -43,7 +43,10 @@ class RowsOfOneLook : public sql::ResultSet {
  public:
   RowsOfOneLook(std::unique_ptr<sql::ResultSet> rows, const jet::Database& database,
                 jet::FileLook look, std::string file)
-      : rows_(std::move(rows)), database_(database), look_(std::move(look)), file_(std::move(file)) {}
+      : rows_(std::move(rows)),
+        database_(database),
+        look_(std::move(look)),
+        file_(std::move(file)) {}
 
   const std::vector<sql::ResultColumn>& columns() const override { return rows_->columns(); }
   const jet::Value& value(size_t column) const override { return rows_->value(column); }
@@ -81,7 +84,8 @@ class JetSession : public Session {
           [&](const jet::TableSource& tables) { rows = sql::execute(tables, commandText); });
     });
     std::vector<std::unique_ptr<sql::ResultSet>> results;
-    results.push_back(std::make_unique<RowsOfOneLook>(std::move(rows), *database_, std::move(look), file_));
+    results.push_back(
+        std::make_unique<RowsOfOneLook>(std::move(rows), *database_, std::move(look), file_));
     return results;
   }
 
@@ -92,7 +96,6 @@ class JetSession : public Session {
   std::unique_ptr<jet::Database> database_;
   std::string file_;
 };
-
 
 }  // namespace
 

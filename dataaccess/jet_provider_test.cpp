@@ -39,8 +39,8 @@ std::string protectedDatabase(bool encrypted) {
   } else {
     jet::testing::setJet4Password(bytes, u"s3cret");
   }
-  const std::string path = ::testing::TempDir() + "jet_provider_password_" + std::to_string(getpid()) +
-                           (encrypted ? ".accdb" : ".mdb");
+  const std::string path = ::testing::TempDir() + "jet_provider_password_" +
+                           std::to_string(getpid()) + (encrypted ? ".accdb" : ".mdb");
   FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -50,7 +50,10 @@ std::string protectedDatabase(bool encrypted) {
 
 void expectOpensOnlyWithThePassword(bool encrypted) {
   const std::string path = protectedDatabase(encrypted);
-  struct Case { std::string settings; bool opens; };
+  struct Case {
+    std::string settings;
+    bool opens;
+  };
   const Case cases[] = {
       {"Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=s3cret", true},
       {"Provider=microsoft.ace.oledb.12.0;jet oledb:database password='s3cret'", true},
@@ -88,7 +91,8 @@ namespace fs = std::filesystem;
 
 class JetProviderTest : public ::testing::Test {
  protected:
-  fs::path file = fs::temp_directory_path() / ("jet_provider_" + std::to_string(::getpid()) + ".mdb");
+  fs::path file =
+      fs::temp_directory_path() / ("jet_provider_" + std::to_string(::getpid()) + ".mdb");
   Connection connection{ProviderRegistry::standard()};
   Command command;
   Recordset rows;

@@ -11,15 +11,17 @@ namespace dataaccess {
 
 Recordset::~Recordset() { close(); }
 
-void Recordset::open(Command& source, CursorType cursorType, LockType lockType, CommandType options) {
+void Recordset::open(Command& source, CursorType cursorType, LockType lockType,
+                     CommandType options) {
   if (connection_) {
     throw Error("Operation is not allowed when the object is open", codes::kObjectOpen);
   }
   Connection* connection = source.activeConnection();
   if (!connection) {
-    throw Error("The connection cannot be used to perform this operation. It is either closed "
-                "or invalid in this context",
-                codes::kObjectClosed);
+    throw Error(
+        "The connection cannot be used to perform this operation. It is either closed "
+        "or invalid in this context",
+        codes::kObjectClosed);
   }
   if (options != CommandType::Text || source.commandType() != CommandType::Text) {
     throw Error("Only text commands are supported", codes::kNotSupported);
@@ -86,23 +88,26 @@ void Recordset::fetch() {
 
 void Recordset::moveNext() {
   if (!hasRow_) {
-    throw Error("Either BOF or EOF is True, or the current record has been deleted. Requested "
-                "operation requires a current record",
-                codes::kNoCurrentRecord);
+    throw Error(
+        "Either BOF or EOF is True, or the current record has been deleted. Requested "
+        "operation requires a current record",
+        codes::kNoCurrentRecord);
   }
   fetch();
 }
 
 const jet::Value& Recordset::value(size_t column) const {
   if (!hasRow_) {
-    throw Error("Either BOF or EOF is True, or the current record has been deleted. Requested "
-                "operation requires a current record",
-                codes::kNoCurrentRecord);
+    throw Error(
+        "Either BOF or EOF is True, or the current record has been deleted. Requested "
+        "operation requires a current record",
+        codes::kNoCurrentRecord);
   }
   if (column >= columns_.size()) {
-    throw Error("Item cannot be found in the collection corresponding to the requested name or "
-                "ordinal",
-                codes::kInvalidArgument);
+    throw Error(
+        "Item cannot be found in the collection corresponding to the requested name or "
+        "ordinal",
+        codes::kInvalidArgument);
   }
   return results_[current_]->value(column);
 }

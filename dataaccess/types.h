@@ -11,7 +11,14 @@ namespace dataaccess {
 enum class ObjectState { Closed, Open };
 
 enum class ConnectMode {
-  Unknown, Read, Write, ReadWrite, ShareDenyRead, ShareDenyWrite, ShareExclusive, ShareDenyNone
+  Unknown,
+  Read,
+  Write,
+  ReadWrite,
+  ShareDenyRead,
+  ShareDenyWrite,
+  ShareExclusive,
+  ShareDenyNone
 };
 
 enum class ConnectOption { Unspecified, Asynchronous };

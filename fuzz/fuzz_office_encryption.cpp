@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> page(4096);
   for (size_t i = 0; i < size && 0x299 + i < page.size(); ++i) page[0x299 + i] = data[i];
   try {
-    const auto codec = jet::openOfficeEncryption(page, 0x12345678, base::SecretText("password"),
-                                                 "fuzz.accdb");
+    const auto codec =
+        jet::openOfficeEncryption(page, 0x12345678, base::SecretText("password"), "fuzz.accdb");
     std::vector<uint8_t> bytes(4096, 0xA5);
     codec->decode(1, bytes);
   } catch (const jet::Error&) {

@@ -18,7 +18,9 @@ const sql::testing::FakeTableSource& tables() {
     sql::testing::FakeTableSource s;
     s.add({"人口表",
            {{"地区", DataType::Text}, {"人数", DataType::Long}},
-           {{std::string("甲"), int64_t{3}}, {std::string("乙"), int64_t{4}}, {Value(), Value()},
+           {{std::string("甲"), int64_t{3}},
+            {std::string("乙"), int64_t{4}},
+            {Value(), Value()},
             {std::string("丙"), int64_t{5}}}});
     s.add({"t",
            {{"a", DataType::Long},
@@ -37,8 +39,8 @@ const sql::testing::FakeTableSource& tables() {
              jet::Decimal{~static_cast<unsigned __int128>(0), 4, false}, true, jet::DateTime{1.5},
              jet::Bytes{1, 2}, jet::Guid{}, jet::Bytes{}, int64_t{INT64_MAX}, 0.1f},
             {int64_t{INT32_MIN}, std::string(""), jet::Currency{INT64_MIN}, -0.0,
-             jet::Decimal{1, 4, true}, false, jet::DateTime{-1}, jet::Bytes{}, jet::Guid{},
-             Value(), int64_t{INT64_MIN}, -3.5f},
+             jet::Decimal{1, 4, true}, false, jet::DateTime{-1}, jet::Bytes{}, jet::Guid{}, Value(),
+             int64_t{INT64_MIN}, -3.5f},
             {Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
              Value(), Value(), Value()}}});
     return s;

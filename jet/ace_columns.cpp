@@ -37,13 +37,17 @@ int64_t wholeNumber(const Value& value) {
 }
 
 // The property blob of the table whose definition starts on page.
-std::vector<uint8_t> tablePropertyBlob(const std::shared_ptr<const DatabaseFile>& file, uint32_t page) {
-  auto catalogue = std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
-  TableScan scan(file, catalogue, {requireColumn(*catalogue, "Id"), requireColumn(*catalogue, "Type"),
-                                   requireColumn(*catalogue, "LvProp")});
+std::vector<uint8_t> tablePropertyBlob(const std::shared_ptr<const DatabaseFile>& file,
+                                       uint32_t page) {
+  auto catalogue =
+      std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
+  TableScan scan(file, catalogue,
+                 {requireColumn(*catalogue, "Id"), requireColumn(*catalogue, "Type"),
+                  requireColumn(*catalogue, "LvProp")});
   while (scan.next()) {
     if (wholeNumber(scan.value(1)) != format::kObjectTypeLocalTable) continue;
-    if ((static_cast<uint32_t>(wholeNumber(scan.value(0))) & format::kObjectIdPageMask) != page) continue;
+    if ((static_cast<uint32_t>(wholeNumber(scan.value(0))) & format::kObjectIdPageMask) != page)
+      continue;
     if (const auto* blob = std::get_if<Bytes>(&scan.value(2))) return *blob;
     return {};
   }
@@ -78,16 +82,15 @@ bool isMultiValueType(DataType type) {
     case DataType::Double:
     case DataType::Guid:
     case DataType::Numeric:
-    case DataType::Text:
-      return true;
-    default:
-      return false;
+    case DataType::Text: return true;
+    default: return false;
   }
 }
 
 size_t countOf(const TableDef& table, DataType type) {
-  return static_cast<size_t>(std::count_if(table.columns.begin(), table.columns.end(),
-                                           [type](const ColumnDef& c) { return c.column.type == type; }));
+  return static_cast<size_t>(
+      std::count_if(table.columns.begin(), table.columns.end(),
+                    [type](const ColumnDef& c) { return c.column.type == type; }));
 }
 
 // Decides the kind from the type table's columns, and finds the columns of the flat table
@@ -152,11 +155,13 @@ std::vector<ComplexColumnRow> readComplexColumns(const std::shared_ptr<const Dat
                                                  const std::vector<CatalogueEntry>& catalogue) {
   std::vector<ComplexColumnRow> rows;
   for (const CatalogueEntry& entry : catalogue) {
-    if (!entry.isLocalTable() || !base::equalsIgnoringCase(entry.name, kComplexColumnsTable)) continue;
+    if (!entry.isLocalTable() || !base::equalsIgnoringCase(entry.name, kComplexColumnsTable))
+      continue;
     auto table = std::make_shared<const TableDef>(readTableDef(*file, entry.tableDefPage));
-    TableScan scan(file, table, {requireColumn(*table, "ComplexID"), requireColumn(*table, "ConceptualTableID"),
-                                 requireColumn(*table, "FlatTableID"),
-                                 requireColumn(*table, "ComplexTypeObjectID")});
+    TableScan scan(
+        file, table,
+        {requireColumn(*table, "ComplexID"), requireColumn(*table, "ConceptualTableID"),
+         requireColumn(*table, "FlatTableID"), requireColumn(*table, "ComplexTypeObjectID")});
     while (scan.next()) {
       auto id = [&](size_t i) { return static_cast<uint32_t>(wholeNumber(scan.value(i))); };
       rows.push_back({id(0), id(1) & format::kObjectIdPageMask, id(2) & format::kObjectIdPageMask,

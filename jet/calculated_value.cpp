@@ -46,10 +46,8 @@ bool isCalculatedResultType(DataType type) {
     case DataType::Numeric:
     case DataType::Text:
     case DataType::Memo:
-    case DataType::BigInt:
-      return true;
-    default:
-      return false;
+    case DataType::BigInt: return true;
+    default: return false;
   }
 }
 
@@ -109,8 +107,7 @@ bool decodeCalculatedValue(std::span<const uint8_t> wrapped, DataType resultType
       out = guid;
       return true;
     }
-    case DataType::Numeric:
-      return readCalculatedDecimal(data, out);
+    case DataType::Numeric: return readCalculatedDecimal(data, out);
     case DataType::Text:
     case DataType::Memo: {
       std::string decoded;
@@ -118,8 +115,7 @@ bool decodeCalculatedValue(std::span<const uint8_t> wrapped, DataType resultType
       out = std::move(decoded);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

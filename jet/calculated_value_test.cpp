@@ -38,7 +38,8 @@ TEST(CalculatedValueTest, DecodesEachResultType) {
       {DataType::Text, {0xFF, 0xFE, 'W', 'a', 'y', 'n', 'e'}, std::string("Wayne")},
       {DataType::Memo, {'O', 0, 'K', 0}, std::string("OK")},
       // Scale 3, negative; magnitude 2^64 + 5 as a high word 1 and a low word 5.
-      {DataType::Numeric, {0, 0, 3, 0x80, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0},
+      {DataType::Numeric,
+       {0, 0, 3, 0x80, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0},
        Decimal{(static_cast<unsigned __int128>(1) << 64) + 5, 3, true}},
       // No data: NULL for every type but text, which is empty.
       {DataType::Long, {}, Value{}},
@@ -62,7 +63,8 @@ TEST(CalculatedValueTest, RefusesWhatIsNoWrapperOrDoesNotFitItsType) {
       {overlong, DataType::Long},
       {wrapped({1, 2, 3}), DataType::Long},
       {wrapped({1}), DataType::Double},
-      {wrapped({0, 0, 29, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), DataType::Numeric},  // scale > 28
+      {wrapped({0, 0, 29, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       DataType::Numeric},                     // scale > 28
       {wrapped({1, 2, 3, 4}), DataType::Ole},  // not a result type
   };
   for (const auto& c : cases) {

@@ -34,7 +34,8 @@ bool CatalogueEntry::isSystem() const {
 }
 
 std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> file) {
-  auto table = std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
+  auto table =
+      std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
   const std::vector<size_t> wanted = {columnIndex(*table, "Id"), columnIndex(*table, "Name"),
                                       columnIndex(*table, "Type"), columnIndex(*table, "Flags")};
   TableScan scan(file, table, wanted);

@@ -80,8 +80,9 @@ void ComplexValues::load() {
     }
     appendPlainText(separate(owner), scan.value(1));
   }
-  std::stable_sort(versions.begin(), versions.end(),
-                   [](const SavedVersion& a, const SavedVersion& b) { return a.savedAt > b.savedAt; });
+  std::stable_sort(
+      versions.begin(), versions.end(),
+      [](const SavedVersion& a, const SavedVersion& b) { return a.savedAt > b.savedAt; });
   for (const SavedVersion& version : versions) {
     std::string& text = separate(version.key);
     text += toIsoText(DateTime{version.savedAt});

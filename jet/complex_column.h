@@ -31,7 +31,8 @@ struct ComplexColumn {
 // A key with no values reads as empty text.
 class ComplexValues {
  public:
-  ComplexValues(std::shared_ptr<const DatabaseFile> file, std::shared_ptr<const ComplexColumn> column)
+  ComplexValues(std::shared_ptr<const DatabaseFile> file,
+                std::shared_ptr<const ComplexColumn> column)
       : file_(std::move(file)), column_(std::move(column)) {}
 
   const std::string& text(uint32_t key);

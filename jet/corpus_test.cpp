@@ -131,10 +131,10 @@ TEST(CorpusTest, AllScalarTypesJet3AndJet4) {
     auto table = openCorpus(file)->openTable("Table1");
     std::vector<DataType> types;
     for (const auto& column : table->columns()) types.push_back(column.type);
-    EXPECT_EQ(types, (std::vector<DataType>{DataType::Text, DataType::Text, DataType::Byte,
-                                            DataType::Integer, DataType::Long, DataType::Double,
-                                            DataType::DateTime, DataType::Currency,
-                                            DataType::Boolean}));
+    EXPECT_EQ(types,
+              (std::vector<DataType>{DataType::Text, DataType::Text, DataType::Byte,
+                                     DataType::Integer, DataType::Long, DataType::Double,
+                                     DataType::DateTime, DataType::Currency, DataType::Boolean}));
     auto rows = readAll(*table);
     ASSERT_EQ(rows.size(), 2u);
     std::sort(rows.begin(), rows.end(),
@@ -216,9 +216,8 @@ TEST(CorpusTest, OverflowRowsAreFollowed) {
       }
     }
     std::sort(firstValues.begin(), firstValues.end());
-    EXPECT_EQ(firstValues, (std::vector<std::string>{"row1col1", "row2col1", "row3col3",
-                                                     "row4col1", "row5col2", "row6col2",
-                                                     "row7col1"}));
+    EXPECT_EQ(firstValues, (std::vector<std::string>{"row1col1", "row2col1", "row3col3", "row4col1",
+                                                     "row5col2", "row6col2", "row7col1"}));
   }
 }
 

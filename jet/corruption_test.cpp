@@ -69,7 +69,8 @@ Outcome readEverything(std::vector<uint8_t> bytes, const std::string& table = ""
 // A Jet 4 file whose one user table, Table1, holds 3 rows on one data page.
 std::vector<uint8_t> smallJet4File() {
   Writer writer;
-  WriterTable& table = writer.addTable("Table1", {{"ID", DataType::Long}, {"Name", DataType::Text}});
+  WriterTable& table =
+      writer.addTable("Table1", {{"ID", DataType::Long}, {"Name", DataType::Text}});
   for (int64_t id = 1; id <= 3; ++id) table.addRow({Value{id}, Value{"row " + std::to_string(id)}});
   return writer.bytes();
 }
@@ -78,8 +79,8 @@ std::vector<uint8_t> smallJet4File() {
 // LVAL rows over several pages; in a Memo and an OLE column, and NULL.
 std::vector<uint8_t> jet4FileWithLongValues() {
   Writer writer;
-  WriterTable& table =
-      writer.addTable("Table1", {{"ID", DataType::Long}, {"Notes", DataType::Memo}, {"Picture", DataType::Ole}});
+  WriterTable& table = writer.addTable(
+      "Table1", {{"ID", DataType::Long}, {"Notes", DataType::Memo}, {"Picture", DataType::Ole}});
   const size_t lengths[] = {5, 1000, 10000};
   int64_t id = 0;
   for (const size_t length : lengths) {
@@ -99,7 +100,8 @@ class DamagedJet4 : public ::testing::Test {
     }
     ASSERT_NE(tableDef, 0u);
     for (uint32_t page = 3; page < bytes.size() / kPage; ++page) {
-      if (bytes[page * kPage] == 0x01 && get32(bytes, page * kPage + 4) == tableDef) dataPage = page;
+      if (bytes[page * kPage] == 0x01 && get32(bytes, page * kPage + 4) == tableDef)
+        dataPage = page;
     }
     ASSERT_NE(dataPage, 0u);
     ASSERT_FALSE(readEverything(bytes).failed);
@@ -233,7 +235,8 @@ TEST(Jet3FixtureTest, ReadsAsDescribedPlainAndEncoded) {
       {int64_t{2}, std::string(252, 'A'), std::string("hello world")},
       {int64_t{3}, Value{}, std::string("hello world")},
   };
-  for (const auto& file : {testing::jet3File(), testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71)}) {
+  for (const auto& file :
+       {testing::jet3File(), testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71)}) {
     auto database = Database::openBytes(file);
     EXPECT_EQ(database->version(), Version::Jet3);
     ASSERT_EQ(database->userTableNames(), std::vector<std::string>{"Table1"});
@@ -260,15 +263,20 @@ void sweep(const std::vector<uint8_t>& original, size_t pageSize, size_t step) {
 
 TEST(DamageSweepTest, Jet4WithMemoAndOle) { sweep(jet4FileWithLongValues(), 4096, 256); }
 TEST(DamageSweepTest, Jet3WithJumpTableAndLongValues) { sweep(testing::jet3File(), 2048, 32); }
-TEST(DamageSweepTest, EncodedJet3) { sweep(testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71), 2048, 64); }
-TEST(DamageSweepTest, EncodedJet4) { sweep(testing::encodedWithKey(smallJet4File(), 0x0BADF00D), 4096, 256); }
+TEST(DamageSweepTest, EncodedJet3) {
+  sweep(testing::encodedWithKey(testing::jet3File(), 0x2C5B9E71), 2048, 64);
+}
+TEST(DamageSweepTest, EncodedJet4) {
+  sweep(testing::encodedWithKey(smallJet4File(), 0x0BADF00D), 4096, 256);
+}
 
 TEST(DamageSweepTest, EveryCutOfTheFileFails) {
   // Each page of the Jet 3 file is needed: any cut loses one the reading reaches.
   const std::vector<uint8_t> original = testing::jet3File();
   ASSERT_FALSE(readEverything(original).failed);
   for (size_t length = 0; length < original.size(); length += 100) {
-    const Outcome outcome = readEverything(std::vector<uint8_t>(original.begin(), original.begin() + length));
+    const Outcome outcome =
+        readEverything(std::vector<uint8_t>(original.begin(), original.begin() + length));
     EXPECT_TRUE(outcome.failed) << length;
   }
 }
@@ -343,7 +351,8 @@ TEST_F(DamagedLongValue, DamageIsCorrupt) {
   addPage({piece(page | 0, "loop"), piece(0, "short"), {'x'}});
   EXPECT_EQ(read(100, page | 0), "error: page 99, row 0: long value chain loops back to page " +
                                      std::to_string(lvalPage) + ", row 0");
-  EXPECT_EQ(read(100, page | 1), "error: page 99, row 0: long value chain ends after 5 of 100 bytes");
+  EXPECT_EQ(read(100, page | 1),
+            "error: page 99, row 0: long value chain ends after 5 of 100 bytes");
   EXPECT_NE(read(0x40000000u | 5, page | 2).find("long value 0x0 (5 bytes) outside row"),
             std::string::npos);
   EXPECT_NE(read(0x80000000u | 5, 0, {'a'}).find("inline long value"), std::string::npos);

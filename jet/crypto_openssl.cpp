@@ -63,7 +63,8 @@ struct Hash::State {
 
 Hash::Hash(HashAlgorithm algorithm) : algorithm_(algorithm), state_(std::make_unique<State>()) {
   state_->context = EVP_MD_CTX_new();
-  if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, digestOf(algorithm), nullptr) != 1) {
+  if (state_->context == nullptr ||
+      EVP_DigestInit_ex(state_->context, digestOf(algorithm), nullptr) != 1) {
     libraryFailed("start a hash");
   }
 }
@@ -111,13 +112,13 @@ void runCipher(const std::vector<uint8_t>& key, CipherMode mode, std::span<const
   if (context == nullptr) libraryFailed("start AES");
   int written = 0;
   int last = 0;
-  const bool ok =
-      EVP_CipherInit_ex(context, cipherOf(key.size(), mode), nullptr, key.data(),
-                        iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0) == 1 &&
-      EVP_CIPHER_CTX_set_padding(context, 0) == 1 &&
-      EVP_CipherUpdate(context, data.data(), &written, data.data(), static_cast<int>(data.size())) == 1 &&
-      EVP_CipherFinal_ex(context, data.data() + written, &last) == 1 &&
-      static_cast<size_t>(written + last) == data.size();
+  const bool ok = EVP_CipherInit_ex(context, cipherOf(key.size(), mode), nullptr, key.data(),
+                                    iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0) == 1 &&
+                  EVP_CIPHER_CTX_set_padding(context, 0) == 1 &&
+                  EVP_CipherUpdate(context, data.data(), &written, data.data(),
+                                   static_cast<int>(data.size())) == 1 &&
+                  EVP_CipherFinal_ex(context, data.data() + written, &last) == 1 &&
+                  static_cast<size_t>(written + last) == data.size();
   EVP_CIPHER_CTX_free(context);
   if (!ok) libraryFailed(encrypt ? "encrypt with AES" : "decrypt with AES");
 }

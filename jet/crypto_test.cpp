@@ -37,19 +37,27 @@ TEST(CryptoTest, ShaMatchesTheFipsVectors) {
   const std::string twoBlocks512 =
       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqr"
       "lmnopqrsmnopqrstnopqrstu";
-  struct Case { HashAlgorithm algorithm; std::string input; std::string expected; };
+  struct Case {
+    HashAlgorithm algorithm;
+    std::string input;
+    std::string expected;
+  };
   const Case cases[] = {
       {HashAlgorithm::Sha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
       {HashAlgorithm::Sha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {HashAlgorithm::Sha1, twoBlocks, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-      {HashAlgorithm::Sha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {HashAlgorithm::Sha256, "abc",
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {HashAlgorithm::Sha384, "abc",
-       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c"
+       "825a7"},
       {HashAlgorithm::Sha512, "abc",
-       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd"
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3f"
+       "eebbd"
        "454d4423643ce80e2a9ac94fa54ca49f"},
       {HashAlgorithm::Sha512, twoBlocks512,
-       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433a"
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b"
+       "5433a"
        "c7d329eeb6dd26545e96e55b874be909"},
   };
   for (const Case& c : cases) {
@@ -74,7 +82,11 @@ TEST(CryptoTest, AesMatchesTheNistVectors) {
       "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
       "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710";
   const std::string iv = "000102030405060708090a0b0c0d0e0f";
-  struct Case { std::string key; CipherMode mode; std::string iv, plain, cipher; };
+  struct Case {
+    std::string key;
+    CipherMode mode;
+    std::string iv, plain, cipher;
+  };
   const Case cases[] = {
       // FIPS 197 appendix C: one block, each key length.
       {"000102030405060708090a0b0c0d0e0f", CipherMode::Ecb, "", "00112233445566778899aabbccddeeff",
@@ -90,7 +102,8 @@ TEST(CryptoTest, AesMatchesTheNistVectors) {
       {"2b7e151628aed2a6abf7158809cf4f3c", CipherMode::Cbc, iv, plain,
        "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
        "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
-      {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", CipherMode::Cbc, iv, plain,
+      {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", CipherMode::Cbc, iv,
+       plain,
        "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
        "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
   };

@@ -20,8 +20,8 @@ namespace {
 [[noreturn]] void libraryFailed(const char* what, NTSTATUS status) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
-  throw Error(ErrorCode::Unsupported, std::string("Windows' cryptography (CNG) failed to ") +
-                                          what + " (status " + code + ").");
+  throw Error(ErrorCode::Unsupported, std::string("Windows' cryptography (CNG) failed to ") + what +
+                                          " (status " + code + ").");
 }
 
 void check(NTSTATUS status, const char* what) {
@@ -51,9 +51,18 @@ class Provider {
 
 const Provider& hashProvider(HashAlgorithm algorithm) {
   switch (algorithm) {
-    case HashAlgorithm::Sha1: { static const Provider p(BCRYPT_SHA1_ALGORITHM, nullptr); return p; }
-    case HashAlgorithm::Sha256: { static const Provider p(BCRYPT_SHA256_ALGORITHM, nullptr); return p; }
-    case HashAlgorithm::Sha384: { static const Provider p(BCRYPT_SHA384_ALGORITHM, nullptr); return p; }
+    case HashAlgorithm::Sha1: {
+      static const Provider p(BCRYPT_SHA1_ALGORITHM, nullptr);
+      return p;
+    }
+    case HashAlgorithm::Sha256: {
+      static const Provider p(BCRYPT_SHA256_ALGORITHM, nullptr);
+      return p;
+    }
+    case HashAlgorithm::Sha384: {
+      static const Provider p(BCRYPT_SHA384_ALGORITHM, nullptr);
+      return p;
+    }
     case HashAlgorithm::Sha512: break;
   }
   static const Provider p(BCRYPT_SHA512_ALGORITHM, nullptr);

@@ -20,7 +20,7 @@ namespace jet {
 class ByteSource;
 
 struct Column {
-  std::string name;       // UTF-8
+  std::string name;  // UTF-8
   DataType type = DataType::Long;
   uint8_t precision = 0;  // Numeric only
   uint8_t scale = 0;      // Numeric only

@@ -104,7 +104,8 @@ TEST(DatabaseChange, AFileRewrittenBetweenPagesOfAScanGivesTheTotalOfTheNewVersi
 
 TEST(DatabaseChange, AFileThatKeepsChangingFailsClearlyAfterAFewTries) {
   const std::vector<uint8_t> one = countsFile(20000, 1);
-  auto source = std::make_shared<RewrittenSource>(Versions{one, countsFile(20000, 2)}, one.size() / 2, true);
+  auto source =
+      std::make_shared<RewrittenSource>(Versions{one, countsFile(20000, 2)}, one.size() / 2, true);
   auto database = Database::openSource(source);
   arm(*source);
   int runs = 0;
@@ -113,7 +114,8 @@ TEST(DatabaseChange, AFileThatKeepsChangingFailsClearlyAfterAFewTries) {
     ADD_FAILURE() << "a total from a file that never stood still";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), ErrorCode::Changed);
-    EXPECT_EQ(std::string(error.message()), "The database 'test.mdb' changed while it was being read; try again.");
+    EXPECT_EQ(std::string(error.message()),
+              "The database 'test.mdb' changed while it was being read; try again.");
   }
   EXPECT_EQ(runs, Database::kReadAttempts);
 

@@ -31,9 +31,9 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const Byt
                                                        const FileLook& look,
                                                        const OpenOptions& options) {
   if (look.stamp.size > kLargestDatabase) {
-    throw Error(ErrorCode::NotADatabase,
-                "Unrecognized database format '" + source->name() + "' (the file is " +
-                    sizeInGigabytes(look.stamp.size) + "; an Access database is at most 2 GB).");
+    throw Error(ErrorCode::NotADatabase, "Unrecognized database format '" + source->name() +
+                                             "' (the file is " + sizeInGigabytes(look.stamp.size) +
+                                             "; an Access database is at most 2 GB).");
   }
   std::vector<uint8_t> first(
       static_cast<size_t>(std::min<uint64_t>(look.stamp.size, format::kJet4PageSize)));
@@ -42,8 +42,8 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const Byt
   const uint64_t pages = look.stamp.size / header.pageSize;
   if (pages <= format::kCatalogueTableDefPage) {
     // Damage is described, not the file: the layer above says which file is damaged.
-    throw Error(ErrorCode::Corrupt, "the file is cut short: it holds " + std::to_string(pages) +
-                                        " whole page(s)");
+    throw Error(ErrorCode::Corrupt,
+                "the file is cut short: it holds " + std::to_string(pages) + " whole page(s)");
   }
   // At most 2^20 pages (2 GB of Jet 3's 2 KB pages): every page number fits the 24 bits of
   // a page/row pointer.

@@ -44,13 +44,13 @@ void checkDatabasePassword(const Header& header, const CodePage* jet3Text,
                 "Not a valid password. The database '" + fileName +
                     "' has a database password, and none was given to open it.");
   }
-  const bool matches = header.passwordReadable &&
-                       base::equalInConstantTime(storedPassword(header, jet3Text).text(),
-                                                 supplied.text());
+  const bool matches =
+      header.passwordReadable &&
+      base::equalInConstantTime(storedPassword(header, jet3Text).text(), supplied.text());
   if (!matches) {
-    throw Error(ErrorCode::PasswordProtected,
-                "Not a valid password. The password given does not open the database '" +
-                    fileName + "'.");
+    throw Error(
+        ErrorCode::PasswordProtected,
+        "Not a valid password. The password given does not open the database '" + fileName + "'.");
   }
 }
 

@@ -43,18 +43,22 @@ constexpr const char* kWrong =
     "Not a valid password. The password given does not open the database '(in memory)'.";
 
 TEST(DatabasePasswordTest, OnlyTheExactPasswordOpensAJet4File) {
-  struct Case { std::u16string stored; std::string given; std::string expected; };
+  struct Case {
+    std::u16string stored;
+    std::string given;
+    std::string expected;
+  };
   const Case cases[] = {
       {u"secret", "secret", "opened"},
       {u"secret", "", kNoneGiven},
-      {u"secret", "Secret", kWrong},          // passwords are case-sensitive
-      {u"secret", "secre", kWrong},           // a prefix is not enough
+      {u"secret", "Secret", kWrong},  // passwords are case-sensitive
+      {u"secret", "secre", kWrong},   // a prefix is not enough
       {u"secret", "secret ", kWrong},
       {u"secret", "secretsecret", kWrong},
       {u"密码ü", "密码ü", "opened"},
       {u"abcdefghijklmnopqrst", "abcdefghijklmnopqrst", "opened"},  // 20 characters fill the field
       {u"abcdefghijklmnopqrst", "abcdefghijklmnopqrstu", kWrong},
-      {u"", "anything", "opened"},            // a file without a password opens with any
+      {u"", "anything", "opened"},  // a file without a password opens with any
       {u"", "", "opened"},
   };
   for (const Case& c : cases) {
@@ -77,7 +81,8 @@ TEST(DatabasePasswordTest, Jet3PasswordIsTextInTheCodePage) {
 TEST(DatabasePasswordTest, UnreadablePasswordRefusesEveryPassword) {
   std::vector<uint8_t> bytes = smallDatabase();
   testing::setJet4Password(bytes, u"secret");
-  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset, format::kJet4MaskedRunLength);
+  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset,
+                               format::kJet4MaskedRunLength);
   rc4Apply(format::kHeaderRc4Key, run);
   for (size_t i = 0; i < 8; ++i) bytes[format::kJet4CreationDateOffset + i] = 0xFF;  // NaN
   rc4Apply(format::kHeaderRc4Key, run);

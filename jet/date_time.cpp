@@ -20,7 +20,8 @@ void civilFromDays(int64_t days, int64_t& year, int& month, int& day) {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
   day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
@@ -66,7 +67,8 @@ bool readDigits(const uint8_t* bytes, size_t count, int64_t& out) {
 
 std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size) {
   constexpr size_t kDigits = 19;
-  if (size != format::kExtendedDateTimeLength || bytes[kDigits] != ':' || bytes[2 * kDigits + 1] != ':') {
+  if (size != format::kExtendedDateTimeLength || bytes[kDigits] != ':' ||
+      bytes[2 * kDigits + 1] != ':') {
     return std::nullopt;
   }
   int64_t days = 0;
@@ -134,10 +136,10 @@ std::optional<CivilDateTime> toCivil(DateTime value) {
 }
 
 DateTime fromCivil(const CivilDateTime& civil) {
-  const auto whole = static_cast<double>(daysFromCivil(civil.year, civil.month, civil.day) -
-                                         kEpochOffsetDays);
-  const double time = (civil.hour * 3600 + civil.minute * 60 + civil.second) /
-                      static_cast<double>(kSecondsPerDay);
+  const auto whole =
+      static_cast<double>(daysFromCivil(civil.year, civil.month, civil.day) - kEpochOffsetDays);
+  const double time =
+      (civil.hour * 3600 + civil.minute * 60 + civil.second) / static_cast<double>(kSecondsPerDay);
   return DateTime{whole >= 0 ? whole + time : whole - time};
 }
 

@@ -15,8 +15,8 @@ namespace jet {
 
 struct CivilDateTime {
   int64_t year = 0;
-  int month = 1;   // 1-12
-  int day = 1;     // 1-31
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
   int hour = 0;
   int minute = 0;
   int second = 0;

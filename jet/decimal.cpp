@@ -31,7 +31,8 @@ std::string digitsOf(u128 value) {
 // Compares |a| and |b|: the whole parts as numbers, then the fractions digit by digit, which
 // needs no multiplication and so cannot overflow whatever the scales.
 int compareMagnitudes(const Decimal& a, const Decimal& b) {
-  if (a.scale == b.scale) return a.magnitude < b.magnitude ? -1 : (a.magnitude > b.magnitude ? 1 : 0);
+  if (a.scale == b.scale)
+    return a.magnitude < b.magnitude ? -1 : (a.magnitude > b.magnitude ? 1 : 0);
   u128 unitA = 0, unitB = 0;
   const bool hasUnitA = powerOfTen(a.scale, unitA);
   const bool hasUnitB = powerOfTen(b.scale, unitB);
@@ -75,7 +76,8 @@ int compareDecimals(const Decimal& a, const Decimal& b) {
 bool rescaleDecimal(Decimal& value, uint8_t scale) {
   u128 factor = 0;
   if (value.magnitude != 0 && scale > value.scale) {
-    if (!powerOfTen(scale - value.scale, factor) || value.magnitude > kMaxDecimalMagnitude / factor) {
+    if (!powerOfTen(scale - value.scale, factor) ||
+        value.magnitude > kMaxDecimalMagnitude / factor) {
       return false;
     }
     value.magnitude *= factor;

@@ -13,7 +13,8 @@ namespace jet {
 
 // The largest magnitude a computed Decimal may have: 38 digits, so it keeps precision 38.
 inline constexpr unsigned __int128 kMaxDecimalMagnitude =
-    static_cast<unsigned __int128>(10'000'000'000'000'000'000ULL) * 10'000'000'000'000'000'000ULL - 1;
+    static_cast<unsigned __int128>(10'000'000'000'000'000'000ULL) * 10'000'000'000'000'000'000ULL -
+    1;
 inline constexpr uint8_t kDecimalPrecision = 38;
 // Currency is a whole number of ten-thousandths.
 inline constexpr uint8_t kCurrencyScale = 4;

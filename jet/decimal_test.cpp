@@ -58,7 +58,7 @@ TEST(Decimal, ConvertsToTheNearestDouble) {
       {{125, 2, true}, -1.25},
       {{kMaxDecimalMagnitude, 38, false}, 1.0},
       {{123456789012345678ULL, 30, false}, 1.23456789012345678e-13},
-      {{1, 25, false}, 1e-25},                                  // dividing gave 9.999999999999999e-26
+      {{1, 25, false}, 1e-25},  // dividing gave 9.999999999999999e-26
       {{90071992547409931ULL, 4, false}, 9007199254740.9931},  // dividing gave ...740.994
   };
   for (const Case& c : cases) EXPECT_EQ(decimalToDouble(c.value), c.nearest) << c.nearest;

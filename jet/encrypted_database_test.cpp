@@ -32,7 +32,8 @@ TEST(EncryptedDatabaseTest, CorpusFilesShowTheirPublishedData) {
   const Value null;
   const auto text = [](const char* s) { return Value{std::string(s)}; };
   std::vector<std::vector<Value>> customers;
-  const Value fields[] = {text("Test"), text("Test2"), text("a"), null, text("c"), text("d"), text("f")};
+  const Value fields[] = {text("Test"), text("Test2"), text("a"), null,
+                          text("c"),    text("d"),     text("f")};
   for (int64_t id = 1; id <= 7; ++id) customers.push_back({Value{id}, fields[id - 1]});
   EXPECT_EQ(tableOf(*openCorpus("db2013-enc.accdb", "1234"), "Customers"), customers);
   EXPECT_EQ(tableOf(*openCorpus("db2007-oldenc.accdb", "Test123"), "Table1"),
@@ -74,7 +75,8 @@ TEST(EncryptedDatabaseTest, StandardEncryptedFileReadsWithItsPassword) {
   }
   std::vector<uint8_t> file = writer.bytes();
   // Access 2007's header differs from Jet 4's only in signature and version.
-  std::copy_n(format::kAceSignature, format::kSignatureLength, file.begin() + format::kSignatureOffset);
+  std::copy_n(format::kAceSignature, format::kSignatureLength,
+              file.begin() + format::kSignatureOffset);
   file[format::kVersionOffset] = format::kVersionAce12;
   const auto encrypted = testing::encryptStandard(file, {u"Geheim"});
   OpenOptions options;

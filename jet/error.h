@@ -16,8 +16,8 @@ enum class ErrorCode {
   Corrupt,            // damaged: the message says where ("page 37: row offset 0x1f40 outside page")
   UnknownTable,
   UnknownColumn,
-  Unsupported,        // a column type or feature we do not read
-  Changed,            // another program kept changing the file while it was being read
+  Unsupported,  // a column type or feature we do not read
+  Changed,      // another program kept changing the file while it was being read
 };
 
 class Error : public base::Failure {

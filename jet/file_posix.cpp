@@ -24,7 +24,8 @@ class PosixFile : public ByteSource {
   SourceStamp stamp() const override {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0) {
-      throw Error(ErrorCode::ReadFailed, "Cannot read '" + path_ + "': " + std::strerror(errno) + ".");
+      throw Error(ErrorCode::ReadFailed,
+                  "Cannot read '" + path_ + "': " + std::strerror(errno) + ".");
     }
     return {static_cast<uint64_t>(status.st_size), nanoseconds(status.st_mtim),
             nanoseconds(status.st_ctim)};
@@ -71,8 +72,7 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     if (error == ENOENT || error == ENOTDIR || path.empty()) {
       throw Error(ErrorCode::FileNotFound, "Could not find file '" + path + "'.");
     }
-    throw Error(ErrorCode::CannotOpen,
-                "Cannot open '" + path + "': " + std::strerror(error) + ".");
+    throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': " + std::strerror(error) + ".");
   }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

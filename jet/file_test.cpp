@@ -135,8 +135,9 @@ TEST(DatabaseFileTest, AReadTheSystemFailsIsReportedWithTheFileAndTheCause) {
     std::string report = "no filter";
     if (failReadsFrom(4096)) {  // the header page reads; the catalogue page does not
       const OpenOutcome outcome = openAndList(path);
-      report = outcome.failed ? std::to_string(static_cast<int>(outcome.code)) + " " + outcome.message
-                              : "opened";
+      report = outcome.failed
+                   ? std::to_string(static_cast<int>(outcome.code)) + " " + outcome.message
+                   : "opened";
     }
     const ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
     ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -144,7 +145,8 @@ TEST(DatabaseFileTest, AReadTheSystemFailsIsReportedWithTheFileAndTheCause) {
   ::close(pipeEnds[1]);
   std::string report;
   char buffer[512];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, got);
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

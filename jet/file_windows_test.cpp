@@ -90,7 +90,8 @@ void save(const std::string& path, const std::vector<uint8_t>& bytes) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   ASSERT_TRUE(ok && written == bytes.size()) << path;
 }
@@ -155,8 +156,8 @@ TEST_F(WindowsFileTest, OtherProgramsKeepTheirAccessWhileWeRead) {
   save(path, populationFile());
   {
     // Access has the database open for writing: we still read it.
-    const Handle access =
-        openAsAnotherProgram(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const Handle access = openAsAnotherProgram(path, GENERIC_READ | GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(access.valid());
     EXPECT_EQ(totalOf(path), 12);
   }
@@ -187,8 +188,7 @@ TEST_F(WindowsFileTest, FileLockedByAnotherProgramIsReportedByName) {
     FAIL() << "opened a file another program holds alone";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), ErrorCode::CannotOpen);
-    EXPECT_NE(std::string(error.what()).find("'" + path + "'"), std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find("'" + path + "'"), std::string::npos) << error.what();
   }
 }
 

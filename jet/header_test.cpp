@@ -62,7 +62,8 @@ TEST(HeaderTest, Jet4PasswordIsMaskedWithTheCreationDate) {
   const double date = 44568.75;
   std::memcpy(&plain[format::kJet4CreationDateOffset], &date, sizeof date);
   const uint8_t mask[4] = {0x18, 0xAE, 0x00, 0x00};
-  for (size_t i = 0; i < format::kJet4PasswordLength; ++i) plain[format::kPasswordOffset + i] = mask[i % 4];
+  for (size_t i = 0; i < format::kJet4PasswordLength; ++i)
+    plain[format::kPasswordOffset + i] = mask[i % 4];
   EXPECT_FALSE(masked(plain).hasPassword());
   std::vector<uint8_t> oneLetter = plain;
   oneLetter[format::kPasswordOffset + 38] ^= 'x';  // the twentieth character
@@ -91,7 +92,8 @@ std::vector<uint8_t> aceFile(uint8_t versionByte) {
 // The version byte decides the format; ACE files keep Jet 4's page size and fields.
 TEST(HeaderTest, AceVersions) {
   const std::pair<uint8_t, Version> cases[] = {
-      {2, Version::Ace12}, {3, Version::Ace14}, {4, Version::Ace15}, {5, Version::Ace16}, {6, Version::Ace17},
+      {2, Version::Ace12}, {3, Version::Ace14}, {4, Version::Ace15},
+      {5, Version::Ace16}, {6, Version::Ace17},
   };
   for (const auto& [versionByte, version] : cases) {
     SCOPED_TRACE(int{versionByte});
@@ -137,8 +139,10 @@ TEST(HeaderTest, SignatureAndVersionMustAgree) {
 TEST(HeaderTest, AceEncryptionNeedsKeyAndEncryptionHeader) {
   const std::vector<uint8_t> plain = plainHeader(aceFile(2));
   auto withKey = [](std::vector<uint8_t> bytes) {
-    for (size_t i = 0; i < 4; ++i) bytes[format::kDatabaseKeyOffset + i] = static_cast<uint8_t>(0xE1 + i);
-    for (size_t i = 0; i < format::kJet4PasswordLength; ++i) bytes[format::kPasswordOffset + i] = 0xE1;
+    for (size_t i = 0; i < 4; ++i)
+      bytes[format::kDatabaseKeyOffset + i] = static_cast<uint8_t>(0xE1 + i);
+    for (size_t i = 0; i < format::kJet4PasswordLength; ++i)
+      bytes[format::kPasswordOffset + i] = 0xE1;
     return bytes;
   };
   auto withEncryptionHeader = [](std::vector<uint8_t> bytes) {

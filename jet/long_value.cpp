@@ -25,8 +25,8 @@ void LongValueReader::read(std::span<const uint8_t> field, const Place& from, By
   }
   // Nothing stored can be longer than the file itself.
   if (length > uint64_t{file_->pageCount()} * file_->pageSize()) {
-    throwCorrupt(from, "long value claims " + std::to_string(length) +
-                           " bytes, more than the file holds");
+    throwCorrupt(
+        from, "long value claims " + std::to_string(length) + " bytes, more than the file holds");
   }
 
   // A chain that does not loop names each row of the file at most once, and a page/row
@@ -65,8 +65,9 @@ void LongValueReader::read(std::span<const uint8_t> field, const Place& from, By
                              std::to_string(length) + " bytes");
     }
     if (next == remembered) {
-      throwCorrupt(from, "long value chain loops back to page " + std::to_string(pointerPage(next)) +
-                             ", row " + std::to_string(pointerRow(next)));
+      throwCorrupt(from, "long value chain loops back to page " +
+                             std::to_string(pointerPage(next)) + ", row " +
+                             std::to_string(pointerRow(next)));
     }
     if (++pieces >= mostPieces) {
       throwCorrupt(from, "long value chain goes on for more pieces than the file can hold");

@@ -110,7 +110,8 @@ TEST(LongValueChainTest, LoopsAndEndlessChainsAreDamage) {
       {"a loop behind a tail", emptyPieces(10, 5), "long value chain loops back to page"},
       {"a long loop behind a long tail, over pages", emptyPieces(1000, 300),
        "long value chain loops back to page"},
-      {"a thousand empty pieces", emptyPieces(1000, -1), "long value chain ends after 0 of 50 bytes"},
+      {"a thousand empty pieces", emptyPieces(1000, -1),
+       "long value chain ends after 0 of 50 bytes"},
   };
   for (const auto& c : cases) {
     try {

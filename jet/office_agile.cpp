@@ -72,7 +72,8 @@ class DescriptorReader {
     } else {
       unsupported(fileName_, "hash algorithm " + hash);
     }
-    if (text("cipherAlgorithm") != "AES") unsupported(fileName_, "cipher " + text("cipherAlgorithm"));
+    if (text("cipherAlgorithm") != "AES")
+      unsupported(fileName_, "cipher " + text("cipherAlgorithm"));
     if (text("cipherChaining") != "ChainingModeCBC") {
       unsupported(fileName_, "AES chaining " + text("cipherChaining"));
     }
@@ -134,8 +135,9 @@ class AgileCodec : public PageCodec {
 }  // namespace
 
 std::unique_ptr<PageCodec> openAgile(const ByteCursor& info, const OpenContext& context) {
-  const auto xmlBytes = info.bytes(kDescriptorOffset, info.size() - std::min(info.size(), kDescriptorOffset),
-                                   "encryption descriptor");
+  const auto xmlBytes =
+      info.bytes(kDescriptorOffset, info.size() - std::min(info.size(), kDescriptorOffset),
+                 "encryption descriptor");
   const std::string_view xml(reinterpret_cast<const char*>(xmlBytes.data()), xmlBytes.size());
   const auto keyDataElement = findXmlElement(xml, "keyData");
   // The password's key encryptor is the one with a spin count (a certificate's has none).
@@ -173,7 +175,8 @@ std::unique_ptr<PageCodec> openAgile(const ByteCursor& info, const OpenContext& 
 
   const base::SecretBuffer iv = fitted(encryptor.salt, encryptor.blockLength);
   const auto decryptWith = [&](const uint8_t(&block)[8], std::span<uint8_t> data) {
-    const base::SecretBuffer key = fitted(digestOf(encryptor.hash, {h, block}), encryptor.keyLength);
+    const base::SecretBuffer key =
+        fitted(digestOf(encryptor.hash, {h, block}), encryptor.keyLength);
     crypto::Aes(key).decrypt(crypto::CipherMode::Cbc, iv, data);
   };
   decryptWith(kVerifierInputBlock, verifierInput);

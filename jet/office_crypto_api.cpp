@@ -139,8 +139,8 @@ std::unique_ptr<PageCodec> openCryptoApi(const ByteCursor& info, const OpenConte
   }
 
   if ((flags & kFlagCryptoApi) == 0) {
-    unsupported(context.fileName, "a kind of encryption that is not CryptoAPI (flags " +
-                                      hex(flags) + ")");
+    unsupported(context.fileName,
+                "a kind of encryption that is not CryptoAPI (flags " + hex(flags) + ")");
   }
   if (hashAlgorithm != 0 && hashAlgorithm != kHashSha1) {
     unsupported(context.fileName, "hash algorithm " + hex(hashAlgorithm));
@@ -154,7 +154,8 @@ std::unique_ptr<PageCodec> openCryptoApi(const ByteCursor& info, const OpenConte
   if (aes) {
     if (keyBits == 0) keyBits = static_cast<uint32_t>(aesKeyBits(algorithm));
     if (keyBits != aesKeyBits(algorithm)) {
-      info.fail("an AES key of " + std::to_string(keyBits) + " bits for algorithm " + hex(algorithm));
+      info.fail("an AES key of " + std::to_string(keyBits) + " bits for algorithm " +
+                hex(algorithm));
     }
   } else {
     if (keyBits == 0) {
@@ -177,8 +178,10 @@ std::unique_ptr<PageCodec> openCryptoApi(const ByteCursor& info, const OpenConte
   // The verifier and its hash, decrypted as one run (RC4 goes on through both).
   base::SecretBuffer verifier(
       info.bytes(verifierAt + 4 + kSaltLength, kVerifierLength, "verifier"));
-  const uint32_t hashLength = info.u32(verifierAt + 4 + kSaltLength + kVerifierLength, "verifier hash size");
-  if (hashLength != kSha1Length) info.fail("a verifier hash of " + std::to_string(hashLength) + " bytes");
+  const uint32_t hashLength =
+      info.u32(verifierAt + 4 + kSaltLength + kVerifierLength, "verifier hash size");
+  if (hashLength != kSha1Length)
+    info.fail("a verifier hash of " + std::to_string(hashLength) + " bytes");
   base::SecretBuffer verifierHash(info.bytes(verifierAt + 8 + kSaltLength + kVerifierLength,
                                              encryptedHashLength, "verifier hash"));
 
@@ -199,14 +202,16 @@ std::unique_ptr<PageCodec> openCryptoApi(const ByteCursor& info, const OpenConte
                                                         keyLength, context.databaseKey);
     base::SecretBuffer run(kVerifierLength + kSha1Length);
     std::copy(verifier.bytes.begin(), verifier.bytes.end(), run.bytes.begin());
-    std::copy(verifierHash.bytes.begin(), verifierHash.bytes.end(), run.bytes.begin() + kVerifierLength);
+    std::copy(verifierHash.bytes.begin(), verifierHash.bytes.end(),
+              run.bytes.begin() + kVerifierLength);
     rc4Apply(rc4Codec->key(verifierBlock), run);
     std::copy_n(run.bytes.begin(), kVerifierLength, verifier.bytes.begin());
     std::copy_n(run.bytes.begin() + kVerifierLength, kSha1Length, verifierHash.bytes.begin());
     codec = std::move(rc4Codec);
   }
   const Sha1Digest expected = sha1({verifier});
-  if (!base::equalInConstantTime(expected.bytes, std::span<const uint8_t>(verifierHash).first(kSha1Length))) {
+  if (!base::equalInConstantTime(expected.bytes,
+                                 std::span<const uint8_t>(verifierHash).first(kSha1Length))) {
     wrongPassword(context.fileName);
   }
   return codec;

@@ -11,15 +11,14 @@ namespace jet {
 namespace office {
 
 void wrongPassword(const std::string& fileName) {
-  throw Error(ErrorCode::PasswordProtected,
-              "Not a valid password. The password given does not open the database '" +
-                  fileName + "'.");
+  throw Error(
+      ErrorCode::PasswordProtected,
+      "Not a valid password. The password given does not open the database '" + fileName + "'.");
 }
 
 void unsupported(const std::string& fileName, const std::string& what) {
-  throw Error(ErrorCode::Unsupported,
-              "The database '" + fileName + "' is encrypted with " + what +
-                  ", which this program cannot decrypt.");
+  throw Error(ErrorCode::Unsupported, "The database '" + fileName + "' is encrypted with " + what +
+                                          ", which this program cannot decrypt.");
 }
 
 }  // namespace office
@@ -32,8 +31,8 @@ std::unique_ptr<PageCodec> openOfficeEncryption(std::span<const uint8_t> headerP
   const uint16_t length =
       page.u16(format::kOfficeEncryptionLengthOffset, "encryption header length");
   // The header follows its length.
-  const ByteCursor info = page.sub(format::kOfficeEncryptionLengthOffset + 2, length, "encryption header",
-                                   Place{"encryption header", 0});
+  const ByteCursor info = page.sub(format::kOfficeEncryptionLengthOffset + 2, length,
+                                   "encryption header", Place{"encryption header", 0});
   const uint16_t major = info.u16(0, "encryption version");
   const uint16_t minor = info.u16(2, "encryption version");
   // Read the version before asking for a password: a kind we cannot read is said as such.

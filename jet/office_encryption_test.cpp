@@ -40,7 +40,8 @@ std::vector<uint8_t> decrypted(std::vector<uint8_t> file, const std::string& pas
 }
 
 // The failure of opening with the password: its code and text.
-std::pair<ErrorCode, std::string> failure(const std::vector<uint8_t>& file, const std::string& password) {
+std::pair<ErrorCode, std::string> failure(const std::vector<uint8_t>& file,
+                                          const std::string& password) {
   try {
     decrypted(file, password);
   } catch (const Error& error) {
@@ -67,37 +68,48 @@ void expectPagesOfADatabase(const std::vector<uint8_t>& pages) {
 
 TEST(OfficeEncryptionTest, CorpusFilesOpenOnlyWithTheirPassword) {
   SKIP_WITHOUT_CORPUS("office-agile-4.2.accdb");
-  struct Case { const char* file; const char* password; };
+  struct Case {
+    const char* file;
+    const char* password;
+  };
   const Case cases[] = {
-      {"db2007-oldenc.accdb", "Test123"},     // RC4 CryptoAPI, 40-bit key
-      {"office-agile-4.2.accdb", "password"}, // RC4 CryptoAPI, 128-bit key
-      {"db2013-enc.accdb", "1234"},           // agile: AES-256, SHA-512, 100,000 rounds
+      {"db2007-oldenc.accdb", "Test123"},      // RC4 CryptoAPI, 40-bit key
+      {"office-agile-4.2.accdb", "password"},  // RC4 CryptoAPI, 128-bit key
+      {"db2013-enc.accdb", "1234"},            // agile: AES-256, SHA-512, 100,000 rounds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::vector<uint8_t> file = testing::corpusBytes(c.file);
     expectPagesOfADatabase(decrypted(file, c.password));
     const std::string password = c.password;
-    EXPECT_EQ(failure(file, password + "x"), std::make_pair(ErrorCode::PasswordProtected, std::string(kWrong)));
-    EXPECT_EQ(failure(file, "PASSWORD"), std::make_pair(ErrorCode::PasswordProtected, std::string(kWrong)));
-    EXPECT_EQ(failure(file, ""), std::make_pair(ErrorCode::PasswordProtected, std::string(kNoneGiven)));
+    EXPECT_EQ(failure(file, password + "x"),
+              std::make_pair(ErrorCode::PasswordProtected, std::string(kWrong)));
+    EXPECT_EQ(failure(file, "PASSWORD"),
+              std::make_pair(ErrorCode::PasswordProtected, std::string(kWrong)));
+    EXPECT_EQ(failure(file, ""),
+              std::make_pair(ErrorCode::PasswordProtected, std::string(kNoneGiven)));
   }
 }
 
 std::vector<uint8_t> writerFile() {
   Writer writer;
   WriterTable& table = writer.addTable("t", {{"n", DataType::Long}, {"s", DataType::Text}});
-  for (int64_t i = 0; i < 300; ++i) table.addRow({Value{i}, Value{std::string("row ") + std::to_string(i)}});
+  for (int64_t i = 0; i < 300; ++i)
+    table.addRow({Value{i}, Value{std::string("row ") + std::to_string(i)}});
   return writer.bytes();
 }
 
 TEST(OfficeEncryptionTest, StandardEncryptionOfAWriterMadeFile) {
   const std::vector<uint8_t> plain = writerFile();
   ASSERT_GT(plain.size() / kPage, 4u);
-  struct Case { uint32_t keyBits; bool aesFlag; };
+  struct Case {
+    uint32_t keyBits;
+    bool aesFlag;
+  };
   for (const Case& c : {Case{128, true}, Case{192, true}, Case{256, true}, Case{256, false}}) {
     SCOPED_TRACE(std::to_string(c.keyBits) + (c.aesFlag ? " bits" : " bits, AES flag clear"));
-    const auto encrypted = testing::encryptStandard(plain, {u"Geheim ß", 0x1A2B3C4D, c.keyBits, c.aesFlag});
+    const auto encrypted =
+        testing::encryptStandard(plain, {u"Geheim ß", 0x1A2B3C4D, c.keyBits, c.aesFlag});
     EXPECT_NE(std::vector(encrypted.begin() + kPage, encrypted.end()),
               std::vector(plain.begin() + kPage, plain.end()));
     const auto pages = decrypted(encrypted, "Geheim ß");
@@ -116,16 +128,34 @@ TEST(OfficeEncryptionTest, HeadersWeCannotReadAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {"extensible", [&](auto& f) { f[info] = 3; f[info + 2] = 3; }, ErrorCode::Unsupported,
-       "is encrypted with encryption version 3.3 (extensible encryption), which this program cannot decrypt."},
-      {"unknown version", [&](auto& f) { f[info] = 9; }, ErrorCode::Unsupported, "encryption version 9.2"},
-      {"RC2", [&](auto& f) { f[info + 12 + 8] = 0x02; f[info + 12 + 9] = 0x66; }, ErrorCode::Unsupported,
-       "algorithm 0x6602"},
-      {"not CryptoAPI", [&](auto& f) { f[info + 12] = 0x20; }, ErrorCode::Unsupported, "not CryptoAPI"},
-      {"header past the page", [&](auto& f) { f[info - 2] = 0xFF; f[info - 1] = 0xFF; }, ErrorCode::Corrupt,
-       "encryption header"},
-      {"header length past the info", [&](auto& f) { f[info + 8] = 0xF0; }, ErrorCode::Corrupt, "header"},
-      {"salt size", [&](auto& f) { f[info + 12 + f[info + 8]] = 8; }, ErrorCode::Corrupt, "a salt of 8 bytes"},
+      {"extensible",
+       [&](auto& f) {
+         f[info] = 3;
+         f[info + 2] = 3;
+       },
+       ErrorCode::Unsupported,
+       "is encrypted with encryption version 3.3 (extensible encryption), which this program "
+       "cannot decrypt."},
+      {"unknown version", [&](auto& f) { f[info] = 9; }, ErrorCode::Unsupported,
+       "encryption version 9.2"},
+      {"RC2",
+       [&](auto& f) {
+         f[info + 12 + 8] = 0x02;
+         f[info + 12 + 9] = 0x66;
+       },
+       ErrorCode::Unsupported, "algorithm 0x6602"},
+      {"not CryptoAPI", [&](auto& f) { f[info + 12] = 0x20; }, ErrorCode::Unsupported,
+       "not CryptoAPI"},
+      {"header past the page",
+       [&](auto& f) {
+         f[info - 2] = 0xFF;
+         f[info - 1] = 0xFF;
+       },
+       ErrorCode::Corrupt, "encryption header"},
+      {"header length past the info", [&](auto& f) { f[info + 8] = 0xF0; }, ErrorCode::Corrupt,
+       "header"},
+      {"salt size", [&](auto& f) { f[info + 12 + f[info + 8]] = 8; }, ErrorCode::Corrupt,
+       "a salt of 8 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

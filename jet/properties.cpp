@@ -50,7 +50,8 @@ PropertySet readSet(const ByteCursor& chunk, size_t at, bool isColumn,
     property.dataType = entry.u8(3, "property type");
     const uint16_t nameIndex = entry.u16(4, "property name index");
     const uint16_t size = entry.u16(6, "property size");
-    if (nameIndex >= names.size()) chunk.fail("property name " + std::to_string(nameIndex) + " is not listed");
+    if (nameIndex >= names.size())
+      chunk.fail("property name " + std::to_string(nameIndex) + " is not listed");
     property.name = names[nameIndex];
     const auto value = entry.bytes(format::kPropertyEntryHeaderLength, size, "property value");
     property.value.assign(value.begin(), value.end());

@@ -18,33 +18,31 @@ namespace {
 
 TEST(RoundTripTest, EveryTypeReadsBack) {
   Writer writer;
-  WriterTable& table = writer.addTable(
-      "人口表", {{"人数", DataType::Long},
-                 {"b", DataType::Byte},
-                 {"i", DataType::Integer},
-                 {"c", DataType::Currency},
-                 {"s", DataType::Single},
-                 {"d", DataType::Double},
-                 {"t", DataType::DateTime},
-                 {"name", DataType::Text},
-                 {"memo", DataType::Memo},
-                 {"n", DataType::Numeric, 12, 3},
-                 {"g", DataType::Guid},
-                 {"f", DataType::Boolean}});
+  WriterTable& table = writer.addTable("人口表", {{"人数", DataType::Long},
+                                                  {"b", DataType::Byte},
+                                                  {"i", DataType::Integer},
+                                                  {"c", DataType::Currency},
+                                                  {"s", DataType::Single},
+                                                  {"d", DataType::Double},
+                                                  {"t", DataType::DateTime},
+                                                  {"name", DataType::Text},
+                                                  {"memo", DataType::Memo},
+                                                  {"n", DataType::Numeric, 12, 3},
+                                                  {"g", DataType::Guid},
+                                                  {"f", DataType::Boolean}});
   Guid guid;
   for (size_t i = 0; i < guid.bytes.size(); ++i) guid.bytes[i] = static_cast<uint8_t>(i * 7);
   const std::string longMemo(20000, 'x');
-  const std::vector<Value> full = {int64_t{-7},  int64_t{200},  int64_t{-300},
-                                   Currency{-12345678}, 1.5f, 2.25,
-                                   DateTime{-1.25}, std::string("人口 ü"), longMemo,
-                                   Decimal{1110554, 3, true}, guid, true};
+  const std::vector<Value> full = {
+      int64_t{-7},     int64_t{200},          int64_t{-300}, Currency{-12345678},       1.5f, 2.25,
+      DateTime{-1.25}, std::string("人口 ü"), longMemo,      Decimal{1110554, 3, true}, guid, true};
   table.addRow(full);
   const std::vector<Value> nulls = {Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
                                     Value{}, Value{}, Value{}, Value{}, Value{}, false};
   table.addRow(nulls);
-  const std::vector<Value> empty = {int64_t{1}, int64_t{0},   int64_t{0}, Currency{0},
-                                    0.0f,       0.0,          DateTime{0}, std::string(),
-                                    std::string("short"), Decimal{0, 3, false}, guid, false};
+  const std::vector<Value> empty = {
+      int64_t{1},  int64_t{0},    int64_t{0},           Currency{0},          0.0f, 0.0,
+      DateTime{0}, std::string(), std::string("short"), Decimal{0, 3, false}, guid, false};
   table.addRow(empty);
 
   auto database = Database::openBytes(writer.bytes());
@@ -58,8 +56,8 @@ TEST(RoundTripTest, EveryTypeReadsBack) {
 
 TEST(RoundTripTest, ManyPagesStreamInOrder) {
   Writer writer;
-  WriterTable& table =
-      writer.addTable("t", {{"id", DataType::Long}, {"text", DataType::Text}, {"m", DataType::Memo}});
+  WriterTable& table = writer.addTable(
+      "t", {{"id", DataType::Long}, {"text", DataType::Text}, {"m", DataType::Memo}});
   constexpr int kRows = 20000;
   for (int i = 0; i < kRows; ++i) {
     table.addRow({Value{int64_t{i}}, Value{"row " + std::to_string(i)},
@@ -86,7 +84,8 @@ TEST(RoundTripTest, ManyPagesStreamInOrder) {
 TEST(RoundTripTest, AceTypesReadBack) {
   Writer writer(FileFormat::Ace17);
   WriterTable& table = writer.addTable(
-      "t", {{"n", DataType::BigInt}, {"when", DataType::ExtendedDateTime}, {"name", DataType::Text}});
+      "t",
+      {{"n", DataType::BigInt}, {"when", DataType::ExtendedDateTime}, {"name", DataType::Text}});
   constexpr int64_t kTicksPerDay = int64_t{864'000'000'000};
   const ExtendedDateTime first{0};
   const ExtendedDateTime last{int64_t{3'652'059} * kTicksPerDay - 1};

@@ -52,7 +52,7 @@ size_t RowLayout::varOffset(size_t index) const {
 
 void RowLayout::fixedOutside(const ColumnDef& column, size_t start, size_t size) const {
   fail("column '" + column.column.name + "' at " + hex(start) + " (" + std::to_string(size) +
-            " bytes) lies outside the row's fixed data");
+       " bytes) lies outside the row's fixed data");
 }
 
 bool RowLayout::varBytes(const ColumnDef& column, std::span<const uint8_t>& out) const {
@@ -61,7 +61,7 @@ bool RowLayout::varBytes(const ColumnDef& column, std::span<const uint8_t>& out)
   const size_t end = varOffset(column.varIndex + size_t{1});
   if (start < countSize_ || start > end || end > tableStart_) {
     fail("column '" + column.column.name + "' spans " + hex(start) + ".." + hex(end) +
-              ", outside the row's data");
+         ", outside the row's data");
   }
   out = std::span<const uint8_t>(data_ + start, end - start);
   return true;

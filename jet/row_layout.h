@@ -85,7 +85,7 @@ class RowLayout {
   size_t columnCount_ = 0;
   size_t maskStart_ = 0;
   size_t varCount_ = 0;
-  size_t tableStart_ = 0;   // first byte of the trailing tables (eod and offsets), end of data
+  size_t tableStart_ = 0;       // first byte of the trailing tables (eod and offsets), end of data
   size_t jumpTableLength_ = 0;  // Jet 3 jump-table entries in the row
   size_t jumpCount_ = 0;        // those that mark a boundary the data passes
 };

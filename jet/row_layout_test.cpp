@@ -30,7 +30,9 @@ ColumnDef column(const char* name, DataType type, uint16_t number, bool fixed, u
 
 std::string text(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-ByteCursor rowOf(const std::vector<uint8_t>& bytes) { return ByteCursor(bytes, Place{"page", 9, 1}); }
+ByteCursor rowOf(const std::vector<uint8_t>& bytes) {
+  return ByteCursor(bytes, Place{"page", 9, 1});
+}
 
 std::string corruptMessage(RowLayout& layout, const std::vector<uint8_t>& bytes) {
   try {
@@ -47,9 +49,9 @@ std::string corruptMessage(RowLayout& layout, const std::vector<uint8_t>& bytes)
 TableDef peopleTable() {
   TableDef table;
   table.varColumnCount = 2;
-  table.columns = {column("id", DataType::Long, 0, true, 0), column("name", DataType::Text, 1, false, 0),
-                   column("flag", DataType::Boolean, 2, true, 0),
-                   column("note", DataType::Text, 3, false, 1)};
+  table.columns = {
+      column("id", DataType::Long, 0, true, 0), column("name", DataType::Text, 1, false, 0),
+      column("flag", DataType::Boolean, 2, true, 0), column("note", DataType::Text, 3, false, 1)};
   return table;
 }
 
@@ -95,7 +97,8 @@ TEST(RowLayoutTest, RowsWrittenBeforeColumnsWereAdded) {
 // before the mask is data and must not be read as a count.
 TEST(RowLayoutTest, TableWithoutVariableColumns) {
   TableDef table;
-  table.columns = {column("a", DataType::Long, 0, true, 0), column("b", DataType::Single, 1, true, 4)};
+  table.columns = {column("a", DataType::Long, 0, true, 0),
+                   column("b", DataType::Single, 1, true, 4)};
   const std::vector<uint8_t> bytes = {2, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0b11};
   RowLayout layout(false, table);
   layout.read(rowOf(bytes));
@@ -119,7 +122,8 @@ std::vector<uint8_t> jet3Row(size_t dataLength, size_t varColumns, std::vector<s
 TEST(RowLayoutTest, Jet3JumpTableAddsTheBoundaries) {
   TableDef table;
   table.varColumnCount = 3;
-  for (uint16_t i = 0; i < 3; ++i) table.columns.push_back(column("v", DataType::Text, i, false, i));
+  for (uint16_t i = 0; i < 3; ++i)
+    table.columns.push_back(column("v", DataType::Text, i, false, i));
   // Three 100-byte values at 1, 101, 201; eod 301 is the first offset past 256.
   const auto bytes = jet3Row(300, 3, {1, 101, 201, 301}, {3});
   ASSERT_EQ((bytes.size() - 1) / 256, 1u);
@@ -134,7 +138,8 @@ TEST(RowLayoutTest, Jet3JumpTableAddsTheBoundaries) {
 TEST(RowLayoutTest, Jet3PlaceholderJumpEntryIsIgnored) {
   TableDef table;
   table.varColumnCount = 12;
-  for (uint16_t i = 0; i < 12; ++i) table.columns.push_back(column("v", DataType::Text, i, false, i));
+  for (uint16_t i = 0; i < 12; ++i)
+    table.columns.push_back(column("v", DataType::Text, i, false, i));
   // Twelve 20-byte values end at 241, yet the trailing tables push the row past 256 bytes.
   std::vector<size_t> offsets;
   for (size_t i = 0; i <= 12; ++i) offsets.push_back(1 + 20 * i);
@@ -155,7 +160,8 @@ TEST(RowLayoutTest, DamagedRowsAreCorrupt) {
   // 200 columns need a 25-byte mask.
   EXPECT_NE(corruptMessage(layout, {200, 0, 1}).find("null mask"), std::string::npos);
   // 50 variable columns cannot fit in a 7-byte row.
-  EXPECT_NE(corruptMessage(layout, {4, 0, 0, 0, 50, 0, 0xFF}).find("do not fit"), std::string::npos);
+  EXPECT_NE(corruptMessage(layout, {4, 0, 0, 0, 50, 0, 0xFF}).find("do not fit"),
+            std::string::npos);
 
   // Offsets running backwards or past the data.
   std::vector<uint8_t> bytes = {4, 0, 7, 0, 0, 0, 'a', 'b', 8, 0, 8, 0, 9, 0, 2, 0, 0b1111};

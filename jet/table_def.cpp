@@ -40,15 +40,16 @@ std::vector<uint8_t> readDefinitionBytes(const DatabaseFile& file, uint32_t firs
       throwCorrupt(place, "continuation pages loop back to page " + std::to_string(next));
     }
     if (seen.size() >= kMaxTableDefPages) {
-      throwCorrupt(place, "continues over more than " + std::to_string(kMaxTableDefPages) +
-                              " pages");
+      throwCorrupt(place,
+                   "continues over more than " + std::to_string(kMaxTableDefPages) + " pages");
     }
     page = next;
   }
   return bytes;
 }
 
-std::vector<uint8_t> readUsageMapRow(const DatabaseFile& file, uint32_t pointer, const Place& from) {
+std::vector<uint8_t> readUsageMapRow(const DatabaseFile& file, uint32_t pointer,
+                                     const Place& from) {
   const uint32_t page = pointerPage(pointer);
   const uint32_t row = pointerRow(pointer);
   file.checkPageNumber(page, from, "usage map page");
@@ -81,14 +82,11 @@ DataType typeOfCode(uint8_t typeCode, Version version) {
     case DataType::Ole:
     case DataType::Memo:
     case DataType::Guid:
-    case DataType::Numeric:
-      return type;
+    case DataType::Numeric: return type;
     case DataType::Complex:
     case DataType::BigInt:
-    case DataType::ExtendedDateTime:
-      return isAce(version) ? type : DataType::Unknown;
-    case DataType::Unknown:
-      break;
+    case DataType::ExtendedDateTime: return isAce(version) ? type : DataType::Unknown;
+    case DataType::Unknown: break;
   }
   return DataType::Unknown;
 }
@@ -110,7 +108,8 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
   if (realIndexCount > def.size() / layout.realIndexEntryLength) {
     def.fail("index count " + std::to_string(realIndexCount) + " does not fit the definition");
   }
-  const size_t descriptorsStart = layout.realIndexStart + realIndexCount * layout.realIndexEntryLength;
+  const size_t descriptorsStart =
+      layout.realIndexStart + realIndexCount * layout.realIndexEntryLength;
   const size_t descriptorsLength = size_t{columnCount} * columnLayout.descriptorLength;
   def.check(descriptorsStart, descriptorsLength, "column descriptors");
 
@@ -132,8 +131,8 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     }
     column.fixedOffset = def.u16(at + columnLayout.fixedOffset, "column fixed offset");
     column.column.typeCode = column.typeCode;
-    column.column.type = column.calculated ? DataType::Unknown
-                                           : typeOfCode(column.typeCode, file.version());
+    column.column.type =
+        column.calculated ? DataType::Unknown : typeOfCode(column.typeCode, file.version());
     if (column.column.type == DataType::Complex) {
       column.complexId = def.u32(at + format::kColumnComplexIdOffset, "complex column id");
     }

@@ -18,12 +18,12 @@ struct ColumnDef {
   uint16_t number = 0;       // col_num: the column's bit in the null mask
   uint16_t varIndex = 0;     // entry in the row's variable-offset table
   uint16_t fixedOffset = 0;  // offset in the row's fixed area
-  int valueSize = -1;         // format::fixedSizeOfType(typeCode), kept for the scan's hot path
+  int valueSize = -1;        // format::fixedSizeOfType(typeCode), kept for the scan's hot path
   bool fixed = false;
   bool compressedUnicode = false;
   bool autoNumber = false;
-  bool calculated = false;   // ACE: values are wrapped; column.type is the result's type
-  uint32_t complexId = 0;    // ACE complex columns: the id in MSysComplexColumns
+  bool calculated = false;  // ACE: values are wrapped; column.type is the result's type
+  uint32_t complexId = 0;   // ACE complex columns: the id in MSysComplexColumns
   std::shared_ptr<const ComplexColumn> complex;  // set once the complex column is resolved
 };
 
@@ -31,9 +31,9 @@ struct TableDef {
   uint32_t page = 0;
   std::vector<ColumnDef> columns;  // in column-number order
   uint16_t maxColumns = 0;
-  uint16_t varColumnCount = 0;     // 0: rows carry no variable-offset table
-  uint32_t declaredRowCount = 0;   // not trustworthy (0 after an unclean close)
-  std::vector<uint8_t> usageMap;   // the used-pages map row, copied
+  uint16_t varColumnCount = 0;    // 0: rows carry no variable-offset table
+  uint32_t declaredRowCount = 0;  // not trustworthy (0 after an unclean close)
+  std::vector<uint8_t> usageMap;  // the used-pages map row, copied
 };
 
 // Reads the definition starting on page (following its continuation pages) and its usage

@@ -67,8 +67,8 @@ bool needsVariableColumns(const TableDef& table, const std::vector<size_t>& colu
                                                 std::to_string(table.columns.size()) + ").");
     }
     const ColumnDef& column = table.columns[index];
-    needed = needed ||
-             (!column.fixed && (column.column.type != DataType::Boolean || column.calculated));
+    needed =
+        needed || (!column.fixed && (column.column.type != DataType::Boolean || column.calculated));
   }
   return needed;
 }
@@ -158,9 +158,9 @@ bool TableScan::next() {
                        row.place().row);
         } else {
           // liveRow() has checked the slot against the page.
-          layout_.read(std::span<const uint8_t>(page_->bytes().data() + slot.start,
-                                                slot.end - slot.start),
-                       pageNumber_, static_cast<int32_t>(index));
+          layout_.read(
+              std::span<const uint8_t>(page_->bytes().data() + slot.start, slot.end - slot.start),
+              pageNumber_, static_cast<int32_t>(index));
         }
         decodeRow();
         return true;
@@ -254,8 +254,8 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
     return;
   }
   if (column.fixed) {
-    bytes = layout_.fixedBytes(column, typeSize >= 0 ? static_cast<size_t>(typeSize)
-                                                     : column.column.length);
+    bytes = layout_.fixedBytes(
+        column, typeSize >= 0 ? static_cast<size_t>(typeSize) : column.column.length);
   } else if (!layout_.varBytes(column, bytes)) {
     setNull(out);
     return;
@@ -275,18 +275,10 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
       assign(out, guid);
       return;
     }
-    case DataType::Numeric:
-      assign(out, readDecimal(bytes, column.column.scale));
-      return;
-    case DataType::Text:
-      file_->decodeText(bytes, textIn(out));
-      return;
-    case DataType::Binary:
-      bytesIn(out).assign(bytes.begin(), bytes.end());
-      return;
-    case DataType::Ole:
-      longValues_.read(bytes, layout_.place(), bytesIn(out));
-      return;
+    case DataType::Numeric: assign(out, readDecimal(bytes, column.column.scale)); return;
+    case DataType::Text: file_->decodeText(bytes, textIn(out)); return;
+    case DataType::Binary: bytesIn(out).assign(bytes.begin(), bytes.end()); return;
+    case DataType::Ole: longValues_.read(bytes, layout_.place(), bytesIn(out)); return;
     case DataType::Memo:
       longValues_.read(bytes, layout_.place(), scratch_);
       file_->decodeText(scratch_, textIn(out));
@@ -297,9 +289,7 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
         return;
       }
       layout_.fail("column '" + column.column.name + "' holds no Date/Time Extended value");
-    case DataType::Complex:
-      decodeComplex(column, bytes, out);
-      return;
+    case DataType::Complex: decodeComplex(column, bytes, out); return;
     default:
       setNull(out);  // the numbers are read above; Boolean and Unknown never come here
       return;

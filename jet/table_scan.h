@@ -31,7 +31,18 @@ class TableScan : public RowCursor {
   // How a wanted column's value is made: Boolean is its null-mask bit, the fixed-width
   // numbers are read as such, Other covers text, long values, bytes, GUIDs, decimals, the
   // types of ACE files that are not plain numbers, calculated and unknown columns.
-  enum class Kind : uint8_t { Boolean, Byte, Integer, Long, BigInt, Currency, Single, Double, DateTime, Other };
+  enum class Kind : uint8_t {
+    Boolean,
+    Byte,
+    Integer,
+    Long,
+    BigInt,
+    Currency,
+    Single,
+    Double,
+    DateTime,
+    Other
+  };
   struct WantedColumn {
     const ColumnDef* column;
     Kind kind;

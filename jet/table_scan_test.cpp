@@ -84,7 +84,7 @@ TEST(TableScanTest, DeletedRowsAreSkippedAndValuesArrayMatchesValue) {
   const auto found = std::search(bytes.begin(), bytes.end(), std::begin(first), std::end(first));
   ASSERT_NE(found, bytes.end());
   const size_t page = static_cast<size_t>(found - bytes.begin()) / 4096 * 4096;
-  ASSERT_EQ(bytes[page + 12], 3);  // row count
+  ASSERT_EQ(bytes[page + 12], 3);        // row count
   bytes[page + 14 + 2 * 1 + 1] |= 0x80;  // row 1 (L = 2) marked deleted
 
   auto database = Database::openBytes(bytes);

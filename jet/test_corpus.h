@@ -29,8 +29,8 @@ inline std::vector<uint8_t> corpusBytes(const std::string& name) {
 
 }  // namespace jet::testing
 
-#define SKIP_WITHOUT_CORPUS(name)                                                        \
-  do {                                                                                   \
-    if (!::jet::testing::corpusHas(name)) GTEST_SKIP() << "corpus file " << (name)      \
-                                                       << " not found in " JET_CORPUS_DIR; \
+#define SKIP_WITHOUT_CORPUS(name)                                                  \
+  do {                                                                             \
+    if (!::jet::testing::corpusHas(name))                                          \
+      GTEST_SKIP() << "corpus file " << (name) << " not found in " JET_CORPUS_DIR; \
   } while (0)

@@ -9,9 +9,9 @@ UsageMapPages::UsageMapPages(const DatabaseFile& file, std::span<const uint8_t> 
   type_ = map_.u8(0, "map type");
   if (type_ == format::kUsageMapInline) {
     base_ = map_.u32(format::kInlineMapStartPageOffset, "start page");
-    bitmap_ = map_.bytes(format::kInlineMapBitmapOffset,
-                         map_.size() - std::min(map_.size(), format::kInlineMapBitmapOffset),
-                         "bitmap");
+    bitmap_ =
+        map_.bytes(format::kInlineMapBitmapOffset,
+                   map_.size() - std::min(map_.size(), format::kInlineMapBitmapOffset), "bitmap");
   } else if (type_ != format::kUsageMapReference) {
     map_.fail("unknown map type " + hex(type_));
   }

@@ -28,9 +28,11 @@ void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 TEST(UsageMapTest, AReferenceMapIsWalkedOnlyUpToTheEndOfTheFile) {
   // Rows of 2 KB spread over more than 512 pages: the writer gives the table a reference map.
   Writer writer;
-  WriterTable& table = writer.addTable(
-      "t", {{"id", DataType::Long}, {"a", DataType::Text}, {"b", DataType::Text},
-            {"c", DataType::Text}, {"d", DataType::Text}});
+  WriterTable& table = writer.addTable("t", {{"id", DataType::Long},
+                                             {"a", DataType::Text},
+                                             {"b", DataType::Text},
+                                             {"c", DataType::Text},
+                                             {"d", DataType::Text}});
   std::string text;
   for (int i = 0; i < 255; ++i) text += "人";
   constexpr int kRows = 1100;
@@ -64,7 +66,8 @@ TEST(UsageMapTest, AReferenceMapIsWalkedOnlyUpToTheEndOfTheFile) {
   bytes[at + 15] = static_cast<uint8_t>(rowStart >> 8);
   bytes[at + rowStart] = format::kUsageMapReference;
   put32(bytes, at + rowStart + 1, bitmapPage);
-  for (size_t entry = 1; entry <= 100; ++entry) put32(bytes, at + rowStart + 1 + 4 * entry, definition);
+  for (size_t entry = 1; entry <= 100; ++entry)
+    put32(bytes, at + rowStart + 1 + 4 * entry, definition);
   put32(bytes, pointerAt, newPage << 8);
 
   const auto database = Database::openBytes(std::move(bytes));

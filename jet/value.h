@@ -29,7 +29,7 @@ enum class DataType : uint8_t {
   Memo = 0x0C,
   Guid = 0x0F,
   Numeric = 0x10,
-  Complex = 0x12,           // attachments, multi-value and version history: read as text
+  Complex = 0x12,  // attachments, multi-value and version history: read as text
   BigInt = 0x13,
   ExtendedDateTime = 0x14,  // Access 2019's Date/Time Extended
 };

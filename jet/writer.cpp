@@ -34,20 +34,28 @@ constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
 // The columns of MSysObjects in column-number order, as Access defines them.
 std::vector<ColumnDefinition> catalogueColumns() {
   return {
-      {"Id", DataType::Long},           {"ParentId", DataType::Long},
-      {"Name", DataType::Text},         {"Type", DataType::Integer},
-      {"DateCreate", DataType::DateTime}, {"DateUpdate", DataType::DateTime},
-      {"Owner", DataType::Binary},      {"Flags", DataType::Long},
-      {"Database", DataType::Memo},     {"Connect", DataType::Memo},
-      {"ForeignName", DataType::Text},  {"RmtInfoShort", DataType::Binary},
-      {"RmtInfoLong", DataType::Ole},   {"Lv", DataType::Ole},
-      {"LvProp", DataType::Ole},        {"LvModule", DataType::Ole},
+      {"Id", DataType::Long},
+      {"ParentId", DataType::Long},
+      {"Name", DataType::Text},
+      {"Type", DataType::Integer},
+      {"DateCreate", DataType::DateTime},
+      {"DateUpdate", DataType::DateTime},
+      {"Owner", DataType::Binary},
+      {"Flags", DataType::Long},
+      {"Database", DataType::Memo},
+      {"Connect", DataType::Memo},
+      {"ForeignName", DataType::Text},
+      {"RmtInfoShort", DataType::Binary},
+      {"RmtInfoLong", DataType::Ole},
+      {"Lv", DataType::Ole},
+      {"LvProp", DataType::Ole},
+      {"LvModule", DataType::Ole},
       {"LvExtra", DataType::Ole},
   };
 }
 
-void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name, int64_t type,
-                     int64_t flags) {
+void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name,
+                     int64_t type, int64_t flags) {
   std::vector<Value> row(catalogue.columns().size());
   row[0] = id;
   row[1] = parent;
@@ -61,7 +69,8 @@ void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const s
 
 }  // namespace
 
-WriterTable::WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder) : builder_(std::move(builder)) {}
+WriterTable::WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder)
+    : builder_(std::move(builder)) {}
 WriterTable::~WriterTable() = default;
 void WriterTable::addRow(std::span<const Value> values) { builder_->addRow(values); }
 const std::string& WriterTable::name() const { return builder_->name(); }
@@ -72,30 +81,38 @@ Writer::Writer(FileFormat format) : format_(format), file_(std::make_unique<Page
   file_->allocate();                                 // page 0: header
   maps_ = std::make_unique<UsageMapWriter>(*file_);  // page 1: usage maps
   // Page 2: readers find the catalogue there.
-  catalogue_.reset(new WriterTable(std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true, format_)));
+  catalogue_.reset(new WriterTable(
+      std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true, format_)));
 }
 
 Writer::~Writer() = default;
 
 WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinition> columns) {
-  if (finished_) throw WriteError("table \"" + name + "\": tables cannot be added once the file is complete");
-  if (base::equalsIgnoringCase(name, "MSysObjects")) throw WriteError("table \"" + name + "\": the name is Access's own");
+  if (finished_)
+    throw WriteError("table \"" + name + "\": tables cannot be added once the file is complete");
+  if (base::equalsIgnoringCase(name, "MSysObjects"))
+    throw WriteError("table \"" + name + "\": the name is Access's own");
   for (const auto& table : tables_) {
-    if (base::equalsIgnoringCase(table->name(), name)) throw WriteError("table \"" + name + "\": the name is used twice");
+    if (base::equalsIgnoringCase(table->name(), name))
+      throw WriteError("table \"" + name + "\": the name is used twice");
   }
-  tables_.emplace_back(new WriterTable(std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
+  tables_.emplace_back(new WriterTable(
+      std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
   return *tables_.back();
 }
 
 void Writer::finish() {
-  addCatalogueRow(*catalogue_, kTablesContainer, kRootContainer, "Tables", kTypeContainer, kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, kDatabasesContainer, kRootContainer, "Databases", kTypeContainer, kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, kRelationshipsContainer, kRootContainer, "Relationships", kTypeContainer,
+  addCatalogueRow(*catalogue_, kTablesContainer, kRootContainer, "Tables", kTypeContainer,
                   kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), kTablesContainer, "MSysObjects", kTypeTable,
+  addCatalogueRow(*catalogue_, kDatabasesContainer, kRootContainer, "Databases", kTypeContainer,
                   kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, kRelationshipsContainer, kRootContainer, "Relationships",
+                  kTypeContainer, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), kTablesContainer,
+                  "MSysObjects", kTypeTable, kSystemObjectFlags);
   for (const auto& table : tables_) {
-    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(), kTypeTable, 0);
+    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
+                    kTypeTable, 0);
   }
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);
@@ -119,7 +136,8 @@ void Writer::save(const std::string& path) {
   if (!out) throw WriteError(path + ": cannot create the file (" + std::strerror(errno) + ")");
   const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
   const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) throw WriteError(path + ": cannot write the file (" + std::strerror(errno) + ")");
+  if (!written || !closed)
+    throw WriteError(path + ": cannot write the file (" + std::strerror(errno) + ")");
 }
 
 }  // namespace jet

@@ -36,9 +36,9 @@ enum class FileFormat { Jet4, Ace12, Ace16, Ace17 };
 struct ColumnDefinition {
   std::string name;  // UTF-8, 1 to 64 characters
   DataType type = DataType::Long;
-  uint8_t precision = 18;   // Numeric: total digits, 1 to 28
-  uint8_t scale = 0;        // Numeric: digits after the point, 0 to precision
-  uint16_t maxLength = 255; // Text: characters, Binary: bytes; 1 to 255
+  uint8_t precision = 18;    // Numeric: total digits, 1 to 28
+  uint8_t scale = 0;         // Numeric: digits after the point, 0 to precision
+  uint16_t maxLength = 255;  // Text: characters, Binary: bytes; 1 to 255
 };
 
 namespace writer_detail {
@@ -57,7 +57,9 @@ class WriterTable {
   // Boolean is stored as false: Jet keeps no NULL for Yes/No). Whole numbers are int64_t,
   // Single takes float or double, Double takes double or float.
   void addRow(std::span<const Value> values);
-  void addRow(std::initializer_list<Value> values) { addRow(std::span(values.begin(), values.size())); }
+  void addRow(std::initializer_list<Value> values) {
+    addRow(std::span(values.begin(), values.size()));
+  }
 
   const std::string& name() const;
   const std::vector<ColumnDefinition>& columns() const;

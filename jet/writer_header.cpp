@@ -25,7 +25,8 @@ void writeHeaderPage(uint8_t* page, FileFormat fileFormat, uint16_t codePage, do
   page[format::kPageTypeOffset] = format::kPageHeader;
   page[format::kPageMarkerOffset] = format::kPageMarker;
   // An ACE file keeps Jet 4's fields; its encryption header (0x299) stays zero.
-  const char* signature = fileFormat == FileFormat::Jet4 ? format::kJetSignature : format::kAceSignature;
+  const char* signature =
+      fileFormat == FileFormat::Jet4 ? format::kJetSignature : format::kAceSignature;
   static_assert(sizeof format::kJetSignature <= format::kSignatureLength);
   static_assert(sizeof format::kAceSignature <= format::kSignatureLength);
   std::memcpy(page + format::kSignatureOffset, signature, sizeof format::kJetSignature);

@@ -21,7 +21,8 @@ DataPageWriter& LongValueStore::pageWithRoom(size_t wanted) {
 }
 
 void LongValueStore::append(std::vector<uint8_t>& row, std::span<const uint8_t> data) {
-  if (data.size() > format::kLongValueLengthMask) throw WriteError("a long value of 1 GiB or more does not fit Jet 4");
+  if (data.size() > format::kLongValueLengthMask)
+    throw WriteError("a long value of 1 GiB or more does not fit Jet 4");
   const auto length = static_cast<uint32_t>(data.size());
   if (data.size() <= kInlineLongValue) {
     append32(row, length | format::kLongValueInline);

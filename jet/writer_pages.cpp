@@ -8,12 +8,14 @@ namespace jet::writer_detail {
 
 uint32_t PageFile::allocate() {
   // Page numbers are 24 bits wide in page/row pointers.
-  if (pageCount() >= format::kMaxPointerPage) throw WriteError("the database would exceed the largest file Jet 4 allows");
+  if (pageCount() >= format::kMaxPointerPage)
+    throw WriteError("the database would exceed the largest file Jet 4 allows");
   bytes_.resize(bytes_.size() + kPageSize, 0);
   return pageCount() - 1;
 }
 
-DataPageWriter::DataPageWriter(PageFile& file, uint32_t owner) : file_(file), number_(file.allocate()) {
+DataPageWriter::DataPageWriter(PageFile& file, uint32_t owner)
+    : file_(file), number_(file.allocate()) {
   uint8_t* p = file_.page(number_);
   p[format::kPageTypeOffset] = format::kPageData;
   p[format::kPageMarkerOffset] = format::kPageMarker;

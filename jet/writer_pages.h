@@ -11,7 +11,8 @@ namespace jet::writer_detail {
 
 constexpr size_t kPageSize = format::kJet4PageSize;
 constexpr size_t kDataPageHeader = format::kJet4DataPage.rowOffsets;
-constexpr size_t kMaxRowsPerPage = format::kPointerRowMask;  // a row number is one byte of a pointer
+constexpr size_t kMaxRowsPerPage =
+    format::kPointerRowMask;  // a row number is one byte of a pointer
 // Longest row that fits on an empty data page with its offset slot.
 constexpr size_t kMaxRowLength = kPageSize - kDataPageHeader - 2;
 

@@ -59,10 +59,12 @@ void checkName(const std::string& name, const std::string& what) {
   if (units.empty() || units.size() > kMaxNameLength) {
     throw WriteError(what + " \"" + name + "\": a name has 1 to 64 characters");
   }
-  if (units.front() == u' ') throw WriteError(what + " \"" + name + "\": a name cannot start with a space");
+  if (units.front() == u' ')
+    throw WriteError(what + " \"" + name + "\": a name cannot start with a space");
   for (char16_t c : units) {
     if (c < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']') {
-      throw WriteError(what + " \"" + name + "\": a name cannot hold . ! ` [ ] or control characters");
+      throw WriteError(what + " \"" + name +
+                       "\": a name cannot hold . ! ` [ ] or control characters");
     }
   }
 }
@@ -75,8 +77,8 @@ void appendName(std::vector<uint8_t>& out, const std::string& name) {
 
 }  // namespace
 
-TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns, bool system,
-                           FileFormat fileFormat)
+TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnDefinition> columns,
+                           bool system, FileFormat fileFormat)
     : file_(file), name_(std::move(name)), definitions_(std::move(columns)), system_(system) {
   checkName(name_, "table");
   if (definitions_.empty() || definitions_.size() > kMaxColumns) {
@@ -89,16 +91,20 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
     column.number = static_cast<uint16_t>(i);
     checkName(definition.name, "table \"" + name_ + "\", column");
     for (size_t j = 0; j < i; ++j) {
-      if (base::equalsIgnoringCase(definitions_[j].name, definition.name)) fail(column, "the name is used twice");
+      if (base::equalsIgnoringCase(definitions_[j].name, definition.name))
+        fail(column, "the name is used twice");
     }
     switch (definition.type) {
       case DataType::Text:
       case DataType::Binary:
-        if (definition.maxLength < 1 || definition.maxLength > 255) fail(column, "the length must be 1 to 255");
-        column.length = static_cast<uint16_t>(definition.type == DataType::Text ? 2 * definition.maxLength : definition.maxLength);
+        if (definition.maxLength < 1 || definition.maxLength > 255)
+          fail(column, "the length must be 1 to 255");
+        column.length = static_cast<uint16_t>(
+            definition.type == DataType::Text ? 2 * definition.maxLength : definition.maxLength);
         break;
       case DataType::Numeric:
-        if (definition.precision < 1 || definition.precision > 28 || definition.scale > definition.precision) {
+        if (definition.precision < 1 || definition.precision > 28 ||
+            definition.scale > definition.precision) {
           fail(column, "Decimal needs a precision of 1 to 28 and a scale of 0 to the precision");
         }
         column.length = format::kDecimalLength;
@@ -110,7 +116,8 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
         column.length = fixedLength(definition.type);
         break;
       case DataType::ExtendedDateTime:
-        if (fileFormat != FileFormat::Ace17) fail(column, "Date/Time Extended columns need an Access 2019 file");
+        if (fileFormat != FileFormat::Ace17)
+          fail(column, "Date/Time Extended columns need an Access 2019 file");
         column.length = fixedLength(definition.type);
         break;
       case DataType::Complex:
@@ -119,12 +126,11 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
       case DataType::Boolean:
         column.length = 1;  // Access states 1 although the value lives in the null mask
         break;
-      default:
-        column.length = fixedLength(definition.type);
-        break;
+      default: column.length = fixedLength(definition.type); break;
     }
     column.fixed = isFixed(definition.type);
-    column.flags = static_cast<uint8_t>(format::kColumnFlagNullable | (column.fixed ? format::kColumnFlagFixed : 0) |
+    column.flags = static_cast<uint8_t>(format::kColumnFlagNullable |
+                                        (column.fixed ? format::kColumnFlagFixed : 0) |
                                         (system_ ? format::kColumnFlagSystemTable : 0));
     // Unicode compression is Access's default for text.
     if (!system_ && (definition.type == DataType::Text || definition.type == DataType::Memo)) {
@@ -143,19 +149,25 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
   std::map<uint16_t, std::pair<uint32_t, uint32_t>> longValueMaps;
   for (const auto& entry : longValues_) longValueMaps[entry.first] = {0, 0};
   const size_t size = definition(0, 0, longValueMaps).size();
-  const size_t pages = size <= kPageSize ? 1 : 1 + (size - kPageSize + kPageSize - kDefinitionHeader - 1) / (kPageSize - kDefinitionHeader);
+  const size_t pages = size <= kPageSize
+                           ? 1
+                           : 1 + (size - kPageSize + kPageSize - kDefinitionHeader - 1) /
+                                     (kPageSize - kDefinitionHeader);
   for (size_t i = 0; i < pages; ++i) definitionPages_.push_back(file_.allocate());
 }
 
 void TableBuilder::fail(const ColumnPlacement& column, const std::string& problem) const {
-  throw WriteError("table \"" + name_ + "\", column \"" + column.definition.name + "\": " + problem);
+  throw WriteError("table \"" + name_ + "\", column \"" + column.definition.name +
+                   "\": " + problem);
 }
 
 void TableBuilder::failType(const ColumnPlacement& column) const {
-  fail(column, "a value of another type cannot be stored in a " + typeName(column.definition.type) + " column");
+  fail(column, "a value of another type cannot be stored in a " + typeName(column.definition.type) +
+                   " column");
 }
 
-void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed, bool& notNull) {
+void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed,
+                               bool& notNull) {
   notNull = !isNull(value);
   if (!notNull) return;
   const DataType type = column.definition.type;
@@ -169,13 +181,15 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
     case DataType::Long:
       if (!std::holds_alternative<int64_t>(value)) failType(column);
       if (!encodeWholeNumber(fixed, std::get<int64_t>(value), fixedLength(type))) {
-        fail(column, std::to_string(std::get<int64_t>(value)) + " is out of range for " + typeName(type));
+        fail(column,
+             std::to_string(std::get<int64_t>(value)) + " is out of range for " + typeName(type));
       }
       return;
     case DataType::Currency:
       if (!std::holds_alternative<Currency>(value)) failType(column);
       put32(fixed, static_cast<uint32_t>(std::get<Currency>(value).tenThousandths));
-      put32(fixed + 4, static_cast<uint32_t>(static_cast<uint64_t>(std::get<Currency>(value).tenThousandths) >> 32));
+      put32(fixed + 4, static_cast<uint32_t>(
+                           static_cast<uint64_t>(std::get<Currency>(value).tenThousandths) >> 32));
       return;
     case DataType::Single:
     case DataType::Double: {
@@ -201,8 +215,10 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       return;
     case DataType::Numeric:
       if (!std::holds_alternative<Decimal>(value)) failType(column);
-      if (!encodeDecimal(fixed, std::get<Decimal>(value), column.definition.precision, column.definition.scale)) {
-        fail(column, "the value does not fit Decimal(" + std::to_string(column.definition.precision) + "," +
+      if (!encodeDecimal(fixed, std::get<Decimal>(value), column.definition.precision,
+                         column.definition.scale)) {
+        fail(column, "the value does not fit Decimal(" +
+                         std::to_string(column.definition.precision) + "," +
                          std::to_string(column.definition.scale) + ")");
       }
       return;
@@ -212,21 +228,26 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       return;
     case DataType::Text:
       if (!std::holds_alternative<std::string>(value)) failType(column);
-      if (appendText(row_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode) > column.definition.maxLength) {
-        fail(column, "the text is longer than " + std::to_string(column.definition.maxLength) + " characters");
+      if (appendText(row_, std::get<std::string>(value),
+                     column.extraFlags & format::kColumnExtFlagCompressedUnicode) >
+          column.definition.maxLength) {
+        fail(column, "the text is longer than " + std::to_string(column.definition.maxLength) +
+                         " characters");
       }
       return;
     case DataType::Binary:
       if (!std::holds_alternative<Bytes>(value)) failType(column);
       if (std::get<Bytes>(value).size() > column.definition.maxLength) {
-        fail(column, "the value is longer than " + std::to_string(column.definition.maxLength) + " bytes");
+        fail(column,
+             "the value is longer than " + std::to_string(column.definition.maxLength) + " bytes");
       }
       row_.insert(row_.end(), std::get<Bytes>(value).begin(), std::get<Bytes>(value).end());
       return;
     case DataType::Memo:
       if (!std::holds_alternative<std::string>(value)) failType(column);
       scratch_.clear();
-      appendText(scratch_, std::get<std::string>(value), column.extraFlags & format::kColumnExtFlagCompressedUnicode);
+      appendText(scratch_, std::get<std::string>(value),
+                 column.extraFlags & format::kColumnExtFlagCompressedUnicode);
       longValues_.at(column.number).append(row_, scratch_);
       return;
     case DataType::Ole:
@@ -236,7 +257,8 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
     case DataType::BigInt:
       if (!std::holds_alternative<int64_t>(value)) failType(column);
       put32(fixed, static_cast<uint32_t>(std::get<int64_t>(value)));
-      put32(fixed + 4, static_cast<uint32_t>(static_cast<uint64_t>(std::get<int64_t>(value)) >> 32));
+      put32(fixed + 4,
+            static_cast<uint32_t>(static_cast<uint64_t>(std::get<int64_t>(value)) >> 32));
       return;
     case DataType::ExtendedDateTime:
       if (!std::holds_alternative<ExtendedDateTime>(value)) failType(column);
@@ -245,17 +267,17 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       }
       return;
     case DataType::Complex:
-    case DataType::Unknown:
-      break;
+    case DataType::Unknown: break;
   }
   failType(column);
 }
 
 void TableBuilder::addRow(std::span<const Value> values) {
-  if (file_.sealed) throw WriteError("table \"" + name_ + "\": rows cannot be added once the file is complete");
+  if (file_.sealed)
+    throw WriteError("table \"" + name_ + "\": rows cannot be added once the file is complete");
   if (values.size() != layout_.size()) {
-    throw WriteError("table \"" + name_ + "\": a row needs " + std::to_string(layout_.size()) + " values, not " +
-                     std::to_string(values.size()));
+    throw WriteError("table \"" + name_ + "\": a row needs " + std::to_string(layout_.size()) +
+                     " values, not " + std::to_string(values.size()));
   }
   // [column count][fixed area][variable data][end of data][offsets, last first][variable count][null mask]
   const auto columnCount = static_cast<uint32_t>(layout_.size());
@@ -296,13 +318,15 @@ void TableBuilder::addRow(std::span<const Value> values) {
 }
 
 std::vector<uint8_t> TableBuilder::definition(
-    uint32_t usedMap, uint32_t freeMap, const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const {
+    uint32_t usedMap, uint32_t freeMap,
+    const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const {
   std::vector<uint8_t> out(kTableDef.realIndexStart, 0);  // no indexes: the columns follow
   out[format::kPageTypeOffset] = format::kPageTableDef;
   out[format::kPageMarkerOffset] = format::kPageMarker;
   put32(out.data() + kTableDef.rowCount, rows_);
   out[kTableDef.tableType] = system_ ? format::kTableTypeSystem : format::kTableTypeUser;
-  put16(out.data() + kTableDef.maxColumns, static_cast<uint32_t>(layout_.size()));  // no deleted columns
+  put16(out.data() + kTableDef.maxColumns,
+        static_cast<uint32_t>(layout_.size()));  // no deleted columns
   put16(out.data() + kTableDef.varColumnCount, variableCount_);
   put16(out.data() + kTableDef.columnCount, static_cast<uint32_t>(layout_.size()));
   put32(out.data() + kTableDef.usedPagesPointer, usedMap);
@@ -358,8 +382,10 @@ void TableBuilder::finish(UsageMapWriter& maps) {
     page[format::kPageMarkerOffset] = format::kPageMarker;
     const size_t used = skip + take;
     put16(page + format::kFreeSpaceOffset,
-          static_cast<uint32_t>(used + kDefinitionHeader <= kPageSize ? kPageSize - used - kDefinitionHeader : 0));
-    put32(page + format::kTableDefNextPageOffset, i + 1 < definitionPages_.size() ? definitionPages_[i + 1] : 0);
+          static_cast<uint32_t>(
+              used + kDefinitionHeader <= kPageSize ? kPageSize - used - kDefinitionHeader : 0));
+    put32(page + format::kTableDefNextPageOffset,
+          i + 1 < definitionPages_.size() ? definitionPages_[i + 1] : 0);
   }
 }
 

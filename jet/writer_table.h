@@ -19,7 +19,7 @@ namespace jet::writer_detail {
 
 struct ColumnPlacement {
   ColumnDefinition definition;
-  uint16_t number = 0;       // col_num: position in the row's null mask
+  uint16_t number = 0;  // col_num: position in the row's null mask
   bool fixed = false;
   uint16_t fixedOffset = 0;  // inside the row's fixed area
   uint16_t varIndex = 0;     // inside the row's variable-offset table
@@ -47,9 +47,11 @@ class TableBuilder {
  private:
   // The definition as one run of bytes (the first page's 8-byte header included, the
   // continuation pages' headers not).
-  std::vector<uint8_t> definition(uint32_t usedMap, uint32_t freeMap,
-                                  const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const;
-  void encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed, bool& notNull);
+  std::vector<uint8_t> definition(
+      uint32_t usedMap, uint32_t freeMap,
+      const std::map<uint16_t, std::pair<uint32_t, uint32_t>>& longValueMaps) const;
+  void encodeValue(const ColumnPlacement& column, const Value& value, uint8_t* fixed,
+                   bool& notNull);
   [[noreturn]] void failType(const ColumnPlacement& column) const;
   [[noreturn]] void fail(const ColumnPlacement& column, const std::string& problem) const;
 

@@ -22,7 +22,9 @@ namespace {
 using testing::haveMdbtools;
 using testing::mdbExportText;
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "jet_writer_" + name + ".mdb"; }
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "jet_writer_" + name + ".mdb";
+}
 
 // The written bytes as the reader's file, for looking at single pages.
 std::shared_ptr<const DatabaseFile> openFile(const std::vector<uint8_t>& bytes) {
@@ -37,7 +39,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 #define REQUIRE_MDB_EXPORT() \
-  if (!haveMdbtools()) GTEST_SKIP() << testing::whyNoMdbtools() << ": cannot cross-check the written file"
+  if (!haveMdbtools())       \
+  GTEST_SKIP() << testing::whyNoMdbtools() << ": cannot cross-check the written file"
 
 Guid sampleGuid(int first) {
   Guid g;
@@ -52,18 +55,27 @@ TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
   people.addRow({Value{int64_t{3}}});
   people.addRow({Value{int64_t{-2147483648}}});
   people.addRow({Value{}});
-  WriterTable& all = writer.addTable(
-      "Types", {{"b", DataType::Byte}, {"i", DataType::Integer}, {"l", DataType::Long}, {"c", DataType::Currency},
-                {"s", DataType::Single}, {"d", DataType::Double}, {"dt", DataType::DateTime}, {"t", DataType::Text, 18, 0, 20},
-                {"m", DataType::Memo}, {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean}, {"g", DataType::Guid}});
+  WriterTable& all = writer.addTable("Types", {{"b", DataType::Byte},
+                                               {"i", DataType::Integer},
+                                               {"l", DataType::Long},
+                                               {"c", DataType::Currency},
+                                               {"s", DataType::Single},
+                                               {"d", DataType::Double},
+                                               {"dt", DataType::DateTime},
+                                               {"t", DataType::Text, 18, 0, 20},
+                                               {"m", DataType::Memo},
+                                               {"n", DataType::Numeric, 12, 3},
+                                               {"y", DataType::Boolean},
+                                               {"g", DataType::Guid}});
   all.addRow({int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
-              DateTime{45000.75}, std::string("héllo \"q\", x"), std::string("Мир 人口"), Decimal{1110554, 3, true},
-              true, sampleGuid(0x10)});
-  all.addRow({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, false, Value{}});
+              DateTime{45000.75}, std::string("héllo \"q\", x"), std::string("Мир 人口"),
+              Decimal{1110554, 3, true}, true, sampleGuid(0x10)});
+  all.addRow({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
+              Value{}, false, Value{}});
   // The Decimal is scaled up to the column's three places; the text is not compressible.
   // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
-  all.addRow({int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0}, std::string("人数"),
-              std::string("x"), Decimal{5, 0, false}, false, Guid{}});
+  all.addRow({int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0},
+              std::string("人数"), std::string("x"), Decimal{5, 0, false}, false, Guid{}});
   const std::string path = tempPath("types");
   writer.save(path);
 
@@ -71,7 +83,8 @@ TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
   const std::vector<std::string> got = lines(mdbExportText(path, "Types"));
   const std::vector<std::string> want = {
       "b,i,l,c,s,d,dt,t,m,n,y,g",
-      "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", x\",\"Мир 人口\","
+      "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", "
+      "x\",\"Мир 人口\","
       "-1110.554,1,\"{13121110-1514-1716-18191A1B1C1D1E1F}\"",
       ",,,,,,,,,,0,",
       "0,32767,-1,0.0001,-0.25,1e+300,\"1899-12-30 00:00:00\",\"人数\",\"x\",5.000,0,"
@@ -84,9 +97,13 @@ TEST(WriterMdbExport, LongValuesInlineSingleRowAndChained) {
   REQUIRE_MDB_EXPORT();
   // Lengths around each storage limit: inline up to 64 bytes, one LVAL row up to a page,
   // a chain of LVAL rows beyond; Latin text is stored compressed (1 byte a character).
-  const std::vector<std::string> memos = {
-      std::string(62, 'a'), std::string(63, 'b'), std::string(3000, 'c'), std::string(4078, 'd'),
-      std::string(4079, 'e'), std::string(50000, 'f'), std::string(5000, 'g') + "人口" + std::string(7000, 'h')};
+  const std::vector<std::string> memos = {std::string(62, 'a'),
+                                          std::string(63, 'b'),
+                                          std::string(3000, 'c'),
+                                          std::string(4078, 'd'),
+                                          std::string(4079, 'e'),
+                                          std::string(50000, 'f'),
+                                          std::string(5000, 'g') + "人口" + std::string(7000, 'h')};
   Writer writer;
   WriterTable& table = writer.addTable("Notes", {{"n", DataType::Long}, {"memo", DataType::Memo}});
   for (size_t i = 0; i < memos.size(); ++i) table.addRow({int64_t(i), memos[i]});
@@ -96,7 +113,8 @@ TEST(WriterMdbExport, LongValuesInlineSingleRowAndChained) {
   const std::vector<std::string> got = lines(mdbExportText(path, "Notes"));
   ASSERT_EQ(got.size(), memos.size() + 1);
   for (size_t i = 0; i < memos.size(); ++i) {
-    EXPECT_EQ(got[i + 1], std::to_string(i) + ",\"" + memos[i] + "\"") << "memo " << i << " of length " << memos[i].size();
+    EXPECT_EQ(got[i + 1], std::to_string(i) + ",\"" + memos[i] + "\"")
+        << "memo " << i << " of length " << memos[i].size();
   }
 }
 
@@ -139,16 +157,18 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
 // Every value read back by our own reader is the value written, of the reader's type.
 TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
   const std::vector<ColumnDefinition> columns = {
-      {"b", DataType::Byte},     {"i", DataType::Integer},        {"l", DataType::Long},
-      {"c", DataType::Currency}, {"s", DataType::Single},         {"d", DataType::Double},
-      {"dt", DataType::DateTime}, {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
-      {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean}, {"g", DataType::Guid}};
+      {"b", DataType::Byte},           {"i", DataType::Integer},         {"l", DataType::Long},
+      {"c", DataType::Currency},       {"s", DataType::Single},          {"d", DataType::Double},
+      {"dt", DataType::DateTime},      {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
+      {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean},         {"g", DataType::Guid}};
   const std::vector<std::vector<Value>> rows = {
-      {int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25, DateTime{-1.25},
-       std::string("héllo"), std::string("Мир 人口"), Decimal{1110554, 3, true}, true, sampleGuid(0x10)},
-      {Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, false, Value{}},
-      {int64_t{0}, int64_t{1}, int64_t{-1}, Currency{1}, -0.1f, 1e300, DateTime{45000.75}, std::string(""),
-       std::string(20000, 'm') + "人", Decimal{5000, 3, false}, false, Guid{}},
+      {int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
+       DateTime{-1.25}, std::string("héllo"), std::string("Мир 人口"), Decimal{1110554, 3, true},
+       true, sampleGuid(0x10)},
+      {Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
+       false, Value{}},
+      {int64_t{0}, int64_t{1}, int64_t{-1}, Currency{1}, -0.1f, 1e300, DateTime{45000.75},
+       std::string(""), std::string(20000, 'm') + "人", Decimal{5000, 3, false}, false, Guid{}},
       {int64_t{1}, int64_t{2}, int64_t{3}, Currency{4}, 5.0f, 6.0, DateTime{7}, std::string("人数"),
        std::string(3000, 'x'), Decimal{8, 3, false}, true, sampleGuid(0xF0)},
   };
@@ -176,7 +196,8 @@ TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
   const auto cursor = table->scan(all);
   for (const auto& row : rows) {
     ASSERT_TRUE(cursor->next());
-    for (size_t c = 0; c < row.size(); ++c) EXPECT_EQ(cursor->value(c), row[c]) << "column " << columns[c].name;
+    for (size_t c = 0; c < row.size(); ++c)
+      EXPECT_EQ(cursor->value(c), row[c]) << "column " << columns[c].name;
   }
   EXPECT_FALSE(cursor->next());
 
@@ -195,7 +216,8 @@ TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
   std::vector<ColumnDefinition> columns;
   std::vector<Value> row;
   for (int i = 0; i < 255; ++i) {
-    columns.push_back({"a column with a rather long name " + std::to_string(i), i % 2 ? DataType::Long : DataType::Text});
+    columns.push_back({"a column with a rather long name " + std::to_string(i),
+                       i % 2 ? DataType::Long : DataType::Text});
     row.push_back(i % 2 ? Value{int64_t{i}} : Value{std::to_string(i)});
   }
   Writer writer;
@@ -205,7 +227,8 @@ TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
   PageBuffer page(*written);
   const ByteCursor definition = page.load(3);
   ASSERT_EQ(definition.u8(format::kPageTypeOffset, "type"), format::kPageTableDef);
-  EXPECT_NE(definition.u32(format::kTableDefNextPageOffset, "next page"), 0u) << "a single-page definition";
+  EXPECT_NE(definition.u32(format::kTableDefNextPageOffset, "next page"), 0u)
+      << "a single-page definition";
 
   const auto table = Database::openBytes(file)->openTable("Wide");
   ASSERT_EQ(table->columns().size(), 255u);

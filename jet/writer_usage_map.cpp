@@ -26,7 +26,8 @@ uint32_t UsageMapWriter::write(const std::vector<uint32_t>& pages) {
     row[0] = format::kUsageMapInline;
     put32(row.data() + format::kInlineMapStartPageOffset, first);
     for (uint32_t p : pages) {
-      row[format::kInlineMapBitmapOffset + (p - first) / 8] |= static_cast<uint8_t>(1u << ((p - first) % 8));
+      row[format::kInlineMapBitmapOffset + (p - first) / 8] |=
+          static_cast<uint8_t>(1u << ((p - first) % 8));
     }
     return addRow(row);
   }
@@ -42,7 +43,8 @@ uint32_t UsageMapWriter::write(const std::vector<uint32_t>& pages) {
       header[format::kPageMarkerOffset] = format::kPageMarker;
     }
     const uint32_t bit = p % kPagesPerBitmapPage;
-    file_.page(bitmap)[format::kReferenceMapPageHeaderLength + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    file_.page(bitmap)[format::kReferenceMapPageHeaderLength + bit / 8] |=
+        static_cast<uint8_t>(1u << (bit % 8));
   }
   row.assign(format::kReferenceMapListOffset + 4 * entries, 0);
   row[0] = format::kUsageMapReference;

@@ -40,7 +40,8 @@ bool encodeExtendedDateTime(uint8_t* at, const ExtendedDateTime& value) {
   constexpr int64_t kEnd = int64_t{3'652'059} * kTicksPerDay;  // 10000-01-01
   if (value.ticks < 0 || value.ticks >= kEnd) return false;
   char text[43];
-  std::snprintf(text, sizeof text, "%019lld:%019lld:7", static_cast<long long>(value.ticks / kTicksPerDay),
+  std::snprintf(text, sizeof text, "%019lld:%019lld:7",
+                static_cast<long long>(value.ticks / kTicksPerDay),
                 static_cast<long long>(value.ticks % kTicksPerDay));
   std::memcpy(at, text, 42);  // with the terminating zero
   return true;

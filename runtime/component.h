@@ -50,7 +50,8 @@ class TComponent {
   // a name another component of the same owner already has is refused); an unknown property
   // throws LayoutError naming the component and the property. The layout reader adds the
   // object path and the line to any LayoutError thrown from here.
-  virtual void setProperty(std::string_view property, const LayoutValue& value, LayoutReader& reader);
+  virtual void setProperty(std::string_view property, const LayoutValue& value,
+                           LayoutReader& reader);
 
   // The post-load step, run once every component was read and references were resolved.
   virtual void loaded() {}

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using runtime::TComponent;
@@ -55,7 +54,9 @@ TEST(Component, ComponentDestroyedOnItsOwnLeavesItsOwnersList) {
 
 class ThrowingComponent : public TComponent {
  public:
-  explicit ThrowingComponent(TComponent* owner) : TComponent(owner) { throw std::runtime_error("no"); }
+  explicit ThrowingComponent(TComponent* owner) : TComponent(owner) {
+    throw std::runtime_error("no");
+  }
   std::string_view className() const override { return "TThrowing"; }
 };
 

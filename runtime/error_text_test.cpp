@@ -12,7 +12,10 @@
 namespace {
 
 TEST(HandledErrorText, FullStopOnlyAfterCharactersAboveIt) {
-  struct Case { const char* message; const char* text; };
+  struct Case {
+    const char* message;
+    const char* text;
+  };
   const Case cases[] = {
       {"Table missing", "Table missing."},
       {"Stop!", "Stop!"},
@@ -20,8 +23,8 @@ TEST(HandledErrorText, FullStopOnlyAfterCharactersAboveIt) {
       {"x)", "x)"},
       {"a '", "a '"},
       {"ends in a blank ", "ends in a blank "},
-      {"minus -", "minus -"},           // '-' is just below '.'
-      {"slash /", "slash /."},          // '/' is just above it
+      {"minus -", "minus -"},   // '-' is just below '.'
+      {"slash /", "slash /."},  // '/' is just above it
       {"7", "7."},
       {"", ""},
       {"找不到表", "找不到表."},
@@ -60,18 +63,22 @@ TEST(StartupErrorText, CutToLimitInUtf16UnitsWithoutSplittingCharacters) {
   const size_t room = runtime::kStartupErrorTextLimit - head.size();
   const auto units = [](const std::string& text) { return base::utf8ToUtf16(text).size(); };
 
-  EXPECT_EQ(runtime::startupErrorText("E", "m.exe", 0, std::string(5000, 'x')), head + std::string(room, 'x'));
+  EXPECT_EQ(runtime::startupErrorText("E", "m.exe", 0, std::string(5000, 'x')),
+            head + std::string(room, 'x'));
 
   // A character outside the BMP takes two units; with one left it is dropped whole.
   const std::string astral = "\xF0\x9F\x98\x80";
-  const std::string dropped = runtime::startupErrorText("E", "m.exe", 0, std::string(room - 1, 'a') + astral + "zz");
+  const std::string dropped =
+      runtime::startupErrorText("E", "m.exe", 0, std::string(room - 1, 'a') + astral + "zz");
   EXPECT_EQ(dropped, head + std::string(room - 1, 'a'));
-  const std::string kept = runtime::startupErrorText("E", "m.exe", 0, std::string(room - 2, 'a') + astral + "zz");
+  const std::string kept =
+      runtime::startupErrorText("E", "m.exe", 0, std::string(room - 2, 'a') + astral + "zz");
   EXPECT_EQ(kept, head + std::string(room - 2, 'a') + astral);
   EXPECT_EQ(units(kept), runtime::kStartupErrorTextLimit);
 
   // A Chinese character is three bytes but one unit.
-  const std::string chinese = runtime::startupErrorText("E", "m.exe", 0, std::string(room - 1, 'a') + "人口");
+  const std::string chinese =
+      runtime::startupErrorText("E", "m.exe", 0, std::string(room - 1, 'a') + "人口");
   EXPECT_EQ(chinese, head + std::string(room - 1, 'a') + "人");
   EXPECT_EQ(units(chinese), runtime::kStartupErrorTextLimit);
 

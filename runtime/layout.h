@@ -84,7 +84,7 @@ class LayoutReader {
 
   TComponent& root_;
   std::vector<std::string> path_;
-  std::string property_;            // the setting being applied, for messages
+  std::string property_;              // the setting being applied, for messages
   std::vector<TComponent*> created_;  // in creation order, the root not included
   struct Fixup {
     std::string name;

@@ -20,8 +20,8 @@ void LayoutParser::parse() {
   const Header root = readHeader();
   TComponent& rootComponent = reader_.root_;
   if (!base::equalsIgnoringCase(root.className, rootComponent.className())) {
-    fail(root.line, "the root object " + root.name + " is of class " + root.className + ", expected " +
-                        std::string(rootComponent.className()));
+    fail(root.line, "the root object " + root.name + " is of class " + root.className +
+                        ", expected " + std::string(rootComponent.className()));
   }
   rootComponent.setName(root.name);
   rootComponent.loading_ = true;
@@ -57,9 +57,11 @@ LayoutParser::Header LayoutParser::readHeader() {
     fail(name.line, "expected a component name, found " + name.describe());
   }
   const LayoutToken colon = nextToken();
-  if (!colon.isSymbol(':')) fail(colon.line, "expected ':' after " + name.text + ", found " + colon.describe());
+  if (!colon.isSymbol(':'))
+    fail(colon.line, "expected ':' after " + name.text + ", found " + colon.describe());
   const LayoutToken className = nextToken();
-  if (className.kind != LayoutToken::Kind::Identifier || className.text.find('.') != std::string::npos) {
+  if (className.kind != LayoutToken::Kind::Identifier ||
+      className.text.find('.') != std::string::npos) {
     fail(className.line, "expected the class of " + name.text + ", found " + className.describe());
   }
   header.name = name.text;
@@ -118,8 +120,7 @@ LayoutValue LayoutParser::readValue() {
       value.kind = LayoutValue::Kind::Identifier;
       value.text = token.text;
       return value;
-    default:
-      break;
+    default: break;
   }
   if (!token.isSymbol('(')) fail(token.line, "expected a value, found " + token.describe());
   value.kind = LayoutValue::Kind::StringList;

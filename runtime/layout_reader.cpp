@@ -38,15 +38,16 @@ void LayoutReader::resolveLater(const LayoutValue& componentName,
                                 std::function<void(TComponent&)> bind) {
   std::string where = currentObjectPath();
   if (!property_.empty()) where += "." + property_;
-  fixups_.push_back({componentName.asIdentifier(), componentName.sourceLine, std::move(where),
-                     std::move(bind)});
+  fixups_.push_back(
+      {componentName.asIdentifier(), componentName.sourceLine, std::move(where), std::move(bind)});
 }
 
 NotifyEvent LayoutReader::method(const LayoutValue& methodName) {
   const std::string& name = methodName.asIdentifier();
   NotifyEvent handler = root_.findMethod(name);
   if (!handler) {
-    throw LayoutError(root_.name() + " (" + std::string(root_.className()) + ") has no method " + name);
+    throw LayoutError(root_.name() + " (" + std::string(root_.className()) + ") has no method " +
+                      name);
   }
   return handler;
 }
@@ -54,8 +55,9 @@ NotifyEvent LayoutReader::method(const LayoutValue& methodName) {
 void LayoutReader::resolveReferences() {
   for (Fixup& fixup : fixups_) {
     const std::string place = fixup.where + ", line " + std::to_string(fixup.sourceLine) + ": ";
-    TComponent* target = base::equalsIgnoringCase(fixup.name, root_.name()) ? &root_
-                                                                            : root_.findComponent(fixup.name);
+    TComponent* target = base::equalsIgnoringCase(fixup.name, root_.name())
+                             ? &root_
+                             : root_.findComponent(fixup.name);
     if (target == nullptr) throw LayoutError(place + "no component named " + fixup.name);
     try {
       fixup.bind(*target);
@@ -87,7 +89,8 @@ void LayoutReader::endLoading() {
   root_.loading_ = false;
   const auto& owned = root_.components();
   for (TComponent* component : created_) {
-    if (std::find(owned.begin(), owned.end(), component) != owned.end()) component->loading_ = false;
+    if (std::find(owned.begin(), owned.end(), component) != owned.end())
+      component->loading_ = false;
   }
 }
 

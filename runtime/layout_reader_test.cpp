@@ -43,13 +43,15 @@ class FakeForm : public FakeComponent {
  public:
   FakeForm() : FakeComponent(nullptr) {}
   std::string_view className() const override { return "TFakeForm"; }
-  void setProperty(std::string_view property, const LayoutValue& value, LayoutReader& reader) override {
+  void setProperty(std::string_view property, const LayoutValue& value,
+                   LayoutReader& reader) override {
     if (property == "Left") return record(property, std::to_string(value.asInteger()));
     if (property == "Caption" || property == "Font.Name") return record(property, value.asString());
     TComponent::setProperty(property, value, reader);
   }
   runtime::NotifyEvent findMethod(std::string_view name) override {
-    if (!base::equalsIgnoringCase(name, "Button1Click") && !base::equalsIgnoringCase(name, "Button2Click")) {
+    if (!base::equalsIgnoringCase(name, "Button1Click") &&
+        !base::equalsIgnoringCase(name, "Button2Click")) {
       return {};
     }
     return [this, handler = std::string(name)](TComponent* sender) {
@@ -63,7 +65,8 @@ class FakeButton : public FakeComponent {
  public:
   using FakeComponent::FakeComponent;
   std::string_view className() const override { return "TFakeButton"; }
-  void setProperty(std::string_view property, const LayoutValue& value, LayoutReader& reader) override {
+  void setProperty(std::string_view property, const LayoutValue& value,
+                   LayoutReader& reader) override {
     if (property == "Caption") return record(property, value.asString());
     if (property == "Default") return record(property, value.asBoolean() ? "True" : "False");
     if (property == "OnClick") {
@@ -85,7 +88,8 @@ class FakeQuery : public FakeComponent {
  public:
   using FakeComponent::FakeComponent;
   std::string_view className() const override { return "TFakeQuery"; }
-  void setProperty(std::string_view property, const LayoutValue& value, LayoutReader& reader) override {
+  void setProperty(std::string_view property, const LayoutValue& value,
+                   LayoutReader& reader) override {
     if (property == "Connection") {
       reader.resolveLater(value, [this](TComponent& target) {
         connection = dynamic_cast<FakeConnection*>(&target);
@@ -156,8 +160,8 @@ TEST_F(LayoutReaderTest, CreatesAppliesResolvesThenRunsPostLoadStepsInOrder) {
   LayoutReader::read(form, kLayout);
 
   EXPECT_EQ(form.name(), "Form1");
-  EXPECT_EQ(componentNames(form),
-            (std::vector<std::string>{"Button1", "ADOQuery1", "Panel1", "Button2", "ADOConnection1"}));
+  EXPECT_EQ(componentNames(form), (std::vector<std::string>{"Button1", "ADOQuery1", "Panel1",
+                                                            "Button2", "ADOConnection1"}));
   const std::vector<std::string> expected = {
       "Form1.Left=-5",
       "Form1.Caption=It's Form1",
@@ -190,17 +194,20 @@ TEST_F(LayoutReaderTest, CreatesAppliesResolvesThenRunsPostLoadStepsInOrder) {
   ASSERT_TRUE(button1 && button1->onClick && button2 && button2->onClick);
   button1->onClick(button1);
   button2->onClick(button2);
-  EXPECT_EQ(form.clicks, (std::vector<std::string>{"Button1Click from Button1", "Button2Click from Button2"}));
+  EXPECT_EQ(form.clicks,
+            (std::vector<std::string>{"Button1Click from Button1", "Button2Click from Button2"}));
 }
 
 TEST_F(LayoutReaderTest, NameSettingRenamesButRefusesADuplicate) {
   FakeForm form;
-  LayoutReader::read(form, "object Form1: TFakeForm\n object A: TFakeButton\n  Name = Renamed\n end\nend\n");
+  LayoutReader::read(
+      form, "object Form1: TFakeForm\n object A: TFakeButton\n  Name = Renamed\n end\nend\n");
   EXPECT_EQ(componentNames(form), (std::vector<std::string>{"Renamed"}));
 
   FakeForm other;
-  EXPECT_THROW(LayoutReader::read(other, "object Form1: TFakeForm\n object A: TFakeButton\n end\n"
-                                         " object B: TFakeButton\n  Name = a\n end\nend\n"),
+  EXPECT_THROW(LayoutReader::read(other,
+                                  "object Form1: TFakeForm\n object A: TFakeButton\n end\n"
+                                  " object B: TFakeButton\n  Name = a\n end\nend\n"),
                LayoutError);
 }
 
@@ -228,7 +235,9 @@ TEST_F(LayoutReaderTest, DamagedLayoutFailsNamingPlacePropertyAndLine) {
       {"missing method", head + "    OnClick = Button9Click\n" + tail,
        "Form1.Button1.OnClick, line 3: Form1 (TFakeForm) has no method Button9Click"},
       {"unresolved reference",
-       "object Form1: TFakeForm\n  object ADOQuery1: TFakeQuery\n\n    Connection = ADOConnection9\n" + tail,
+       "object Form1: TFakeForm\n  object ADOQuery1: TFakeQuery\n\n    Connection = "
+       "ADOConnection9\n" +
+           tail,
        "Form1.ADOQuery1.Connection, line 4: no component named ADOConnection9"},
       {"reference of the wrong class",
        head + "  end\n  object ADOQuery1: TFakeQuery\n    Connection = Button1\n" + tail,
@@ -247,10 +256,11 @@ TEST_F(LayoutReaderTest, DamagedLayoutFailsNamingPlacePropertyAndLine) {
        "Form1.Left, line 2: malformed number starting '12'"},
       {"stray character", "object Form1: TFakeForm\n  Left = @\nend\n",
        "Form1.Left, line 2: unexpected character '@'"},
-      {"non-string in a list", "object Form1: TFakeForm\n  object Q: TFakeQuery\n    SQL.Strings = (\n      'a' 12)\n" + tail,
+      {"non-string in a list",
+       "object Form1: TFakeForm\n  object Q: TFakeQuery\n    SQL.Strings = (\n      'a' 12)\n" +
+           tail,
        "Form1.Q.SQL.Strings, line 4: expected a string or ')' in the list, found the number 12"},
-      {"missing end", head + "    Caption = 'x'\n  end\n",
-       "Form1, line 5: 'end' missing"},
+      {"missing end", head + "    Caption = 'x'\n  end\n", "Form1, line 5: 'end' missing"},
       {"text after the last end", head + tail + "object\n",
        "line 5: unexpected object after the last 'end'"},
       {"missing class", "object Form1 TFakeForm\nend\n",
@@ -306,10 +316,12 @@ class ExplodingComponent : public TComponent {
 };
 
 TEST_F(LayoutReaderTest, OtherFailuresPassThroughUnchanged) {
-  runtime::ClassRegistry::instance().add("TExploding", [](TComponent* owner) { return new ExplodingComponent(owner); });
+  runtime::ClassRegistry::instance().add(
+      "TExploding", [](TComponent* owner) { return new ExplodingComponent(owner); });
   FakeForm form;
   try {
-    LayoutReader::read(form, "object Form1: TFakeForm\n  object X: TExploding\n    Active = True\n  end\nend\n");
+    LayoutReader::read(
+        form, "object Form1: TFakeForm\n  object X: TExploding\n    Active = True\n  end\nend\n");
     FAIL() << "read without failure";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "provider cannot be created");

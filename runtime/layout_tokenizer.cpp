@@ -86,7 +86,8 @@ LayoutToken LayoutTokenizer::next() {
     token.text = std::string(1, c);
     ++pos_;
   } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-    token = invalid("unexpected control character " + std::to_string(static_cast<unsigned char>(c)));
+    token =
+        invalid("unexpected control character " + std::to_string(static_cast<unsigned char>(c)));
   } else {
     size_t end = pos_;
     base::nextCodePoint(text_, end);
@@ -106,8 +107,8 @@ LayoutToken LayoutTokenizer::readIdentifier() {
     if (pos_ < text_.size() && text_[pos_] == '.') {
       ++pos_;
       if (pos_ >= text_.size() || !isLetter(text_[pos_])) {
-        return invalid("a name part is missing after '" + excerpt(text_.substr(start, pos_ - start)) +
-                       "'");
+        return invalid("a name part is missing after '" +
+                       excerpt(text_.substr(start, pos_ - start)) + "'");
       }
       continue;
     }
@@ -128,7 +129,8 @@ LayoutToken LayoutTokenizer::readInteger() {
   if (pos_ < text_.size() && (isLetter(text_[pos_]) || text_[pos_] == '.')) {
     return invalid("malformed number starting '" + excerpt(digits) + "'");
   }
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), token.integer);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), token.integer);
   if (error != std::errc() || end != digits.data() + digits.size()) {
     return invalid("number " + excerpt(digits) + " out of range");
   }

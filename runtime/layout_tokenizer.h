@@ -14,7 +14,7 @@ struct LayoutToken {
     String,      // quotes removed, '' turned into '
     Symbol,      // one of = : ( )
     EndOfText,
-    Invalid,     // text holds what is wrong
+    Invalid,  // text holds what is wrong
   };
   Kind kind = Kind::EndOfText;
   std::string text;
@@ -23,7 +23,7 @@ struct LayoutToken {
 
   bool isSymbol(char c) const { return kind == Kind::Symbol && text.size() == 1 && text[0] == c; }
   bool isKeyword(std::string_view keyword) const;  // an identifier, compared without case
-  std::string describe() const;                      // for messages: "'=' ", "string 'x'", ...
+  std::string describe() const;                    // for messages: "'=' ", "string 'x'", ...
 };
 
 class LayoutTokenizer {

@@ -17,7 +17,8 @@ const char* describe(LayoutValue::Kind kind) {
 
 void expect(const LayoutValue& value, LayoutValue::Kind wanted) {
   if (value.kind != wanted) {
-    throw LayoutError(std::string("expected ") + describe(wanted) + ", found " + describe(value.kind));
+    throw LayoutError(std::string("expected ") + describe(wanted) + ", found " +
+                      describe(value.kind));
   }
 }
 

@@ -7,16 +7,11 @@ namespace sql {
 
 AggregateSetup makeAggregate(AggregateFunction function, const jet::Column* column) {
   switch (function) {
-    case AggregateFunction::Sum:
-      return makeSum(*column);
-    case AggregateFunction::Avg:
-      return makeAvg(*column);
-    case AggregateFunction::Min:
-      return makeMin(*column);
-    case AggregateFunction::Max:
-      return makeMax(*column);
-    case AggregateFunction::Count:
-      break;
+    case AggregateFunction::Sum: return makeSum(*column);
+    case AggregateFunction::Avg: return makeAvg(*column);
+    case AggregateFunction::Min: return makeMin(*column);
+    case AggregateFunction::Max: return makeMax(*column);
+    case AggregateFunction::Count: break;
   }
   return makeCount();  // COUNT(column) and COUNT(*) alike: the caller steps what it counts
 }
@@ -47,8 +42,8 @@ std::string typeName(jet::DataType type) {
 
 void failUnsuitableColumn(const char* function, const jet::Column& column) {
   throw Error(ErrorCode::TypeMismatch, std::string("Data type mismatch: ") + function +
-                                           " cannot take column '" + column.name +
-                                           "' of type " + typeName(column.type));
+                                           " cannot take column '" + column.name + "' of type " +
+                                           typeName(column.type));
 }
 
 void failUnexpectedValue(const std::string& columnName) {

@@ -24,7 +24,6 @@ std::string typeName(jet::DataType type);
 [[noreturn]] void failUnexpectedValue(const std::string& columnName);
 
 // sql::Error(Overflow): "The <what> of column 'x' is too large for <type>".
-[[noreturn]] void failOverflow(const char* what, const std::string& columnName,
-                               const char* type);
+[[noreturn]] void failOverflow(const char* what, const std::string& columnName, const char* type);
 
 }  // namespace sql

@@ -45,10 +45,11 @@ Value decimal(unsigned __int128 magnitude, uint8_t scale, bool negative = false)
 }
 
 TEST(Aggregate, OverNoValuesOrOnlyNullsSumAvgMinMaxAreNullAndCountIsZero) {
-  for (const std::vector<Value>& values : {std::vector<Value>{}, std::vector<Value>{Value(), Value()}}) {
+  for (const std::vector<Value>& values :
+       {std::vector<Value>{}, std::vector<Value>{Value(), Value()}}) {
     for (const Column& column : {kLong, kDouble, kCurrency, kDecimal}) {
-      for (auto function : {AggregateFunction::Sum, AggregateFunction::Avg,
-                            AggregateFunction::Min, AggregateFunction::Max}) {
+      for (auto function : {AggregateFunction::Sum, AggregateFunction::Avg, AggregateFunction::Min,
+                            AggregateFunction::Max}) {
         EXPECT_TRUE(jet::isNull(run(function, column, values))) << column.name;
       }
       EXPECT_EQ(run(AggregateFunction::Count, column, values), Value(int64_t{0}));
@@ -95,7 +96,8 @@ TEST(Aggregate, SumsWholeNumbersExactlyAndFailsOnOverflow) {
   // Only the final total counts: passing the limit on the way is no overflow.
   EXPECT_EQ(run(AggregateFunction::Sum, kLong, {max, int64_t{1}, int64_t{-1}}), Value(max));
   std::string message;
-  EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {max, int64_t{1}}, &message), ErrorCode::Overflow);
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {max, int64_t{1}}, &message),
+            ErrorCode::Overflow);
   EXPECT_NE(message.find("'人数'"), std::string::npos) << message;
   EXPECT_EQ(failureOf(AggregateFunction::Sum, kLong, {min, int64_t{-1}}), ErrorCode::Overflow);
 }
@@ -139,7 +141,8 @@ TEST(Aggregate, SumsDecimalsExactlyAtTheColumnsScale) {
   const unsigned __int128 big = jet::kMaxDecimalMagnitude / 100;
   EXPECT_EQ(run(AggregateFunction::Sum, kDecimal, {decimal(big, 2), decimal(big, 2)}),
             decimal(big * 2, 2));
-  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(jet::kMaxDecimalMagnitude, 2), decimal(1, 2)}),
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal,
+                      {decimal(jet::kMaxDecimalMagnitude, 2), decimal(1, 2)}),
             ErrorCode::Overflow);
   // A value with more places than the column would lose digits: refused, not rounded.
   EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(1, 3)}), ErrorCode::TypeMismatch);
@@ -148,7 +151,8 @@ TEST(Aggregate, SumsDecimalsExactlyAtTheColumnsScale) {
 TEST(Aggregate, Averages) {
   EXPECT_EQ(run(AggregateFunction::Avg, kLong, {int64_t{1}, int64_t{2}, Value()}), Value(1.5));
   EXPECT_EQ(run(AggregateFunction::Avg, kDouble, {0.5, 1.0}), Value(0.75));
-  EXPECT_EQ(run(AggregateFunction::Avg, kDecimal, {decimal(125, 2), decimal(25, 2, true)}), Value(0.5));
+  EXPECT_EQ(run(AggregateFunction::Avg, kDecimal, {decimal(125, 2), decimal(25, 2, true)}),
+            Value(0.5));
   // Currency means round to whole ten-thousandths, a half to even.
   struct Case {
     std::vector<Value> values;
@@ -172,11 +176,14 @@ TEST(Aggregate, LargeNumbers) {
   const Column bigint{"n", DataType::BigInt};
   const int64_t max = std::numeric_limits<int64_t>::max();
   const int64_t min = std::numeric_limits<int64_t>::min();
-  EXPECT_EQ(run(AggregateFunction::Sum, bigint, {int64_t{max - 1}, int64_t{1}, Value()}), Value(max));
+  EXPECT_EQ(run(AggregateFunction::Sum, bigint, {int64_t{max - 1}, int64_t{1}, Value()}),
+            Value(max));
   EXPECT_EQ(run(AggregateFunction::Min, bigint, {int64_t{max}, int64_t{min}}), Value(min));
   EXPECT_EQ(run(AggregateFunction::Max, bigint, {int64_t{max}, int64_t{min}}), Value(max));
-  EXPECT_EQ(run(AggregateFunction::Count, bigint, {int64_t{max}, Value(), int64_t{min}}), Value(int64_t{2}));
-  EXPECT_EQ(failureOf(AggregateFunction::Sum, bigint, {int64_t{max}, int64_t{1}}), ErrorCode::Overflow);
+  EXPECT_EQ(run(AggregateFunction::Count, bigint, {int64_t{max}, Value(), int64_t{min}}),
+            Value(int64_t{2}));
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, bigint, {int64_t{max}, int64_t{1}}),
+            ErrorCode::Overflow);
   struct Case {
     std::vector<Value> values;
     Value mean;
@@ -185,13 +192,18 @@ TEST(Aggregate, LargeNumbers) {
       {{int64_t{1}, int64_t{2}}, decimal(15, 1)},
       {{int64_t{-5}, int64_t{0}}, decimal(25, 1, true)},
       {{int64_t{4}, int64_t{6}}, decimal(5, 0)},
-      {{int64_t{1}, int64_t{0}, int64_t{0}}, decimal(static_cast<unsigned __int128>(3333333333333333333ULL) * 1000000000 + 333333333, 28)},
-      {{int64_t{2}, int64_t{0}, int64_t{0}}, decimal(static_cast<unsigned __int128>(6666666666666666666ULL) * 1000000000 + 666666667, 28)},
+      {{int64_t{1}, int64_t{0}, int64_t{0}},
+       decimal(static_cast<unsigned __int128>(3333333333333333333ULL) * 1000000000 + 333333333,
+               28)},
+      {{int64_t{2}, int64_t{0}, int64_t{0}},
+       decimal(static_cast<unsigned __int128>(6666666666666666666ULL) * 1000000000 + 666666667,
+               28)},
       // 2^63 - 1 and 2^63 - 2: a Double would make the mean 2^63.
       {{int64_t{max}, int64_t{max - 1}}, decimal(static_cast<unsigned __int128>(max) * 10 - 5, 1)},
       {{int64_t{min}, int64_t{min}}, decimal(static_cast<unsigned __int128>(max) + 1, 0, true)},
       // An exact mean keeps all its digits.
-      {{int64_t{max}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}},
+      {{int64_t{max}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0},
+        int64_t{0}},
        decimal(static_cast<unsigned __int128>(max) * 1000 / 8, 3)},
   };
   for (const Case& c : cases) {
@@ -203,7 +215,8 @@ TEST(Aggregate, LargeNumbers) {
 TEST(Aggregate, MinAndMaxKeepTheTypeSkipNullsAndIgnoreCaseInText) {
   EXPECT_EQ(run(AggregateFunction::Min, kLong, {Value(), int64_t{4}, int64_t{-2}, int64_t{9}}),
             Value(int64_t{-2}));
-  EXPECT_EQ(run(AggregateFunction::Max, kLong, {int64_t{4}, Value(), int64_t{9}}), Value(int64_t{9}));
+  EXPECT_EQ(run(AggregateFunction::Max, kLong, {int64_t{4}, Value(), int64_t{9}}),
+            Value(int64_t{9}));
   const std::vector<Value> names = {std::string("b"), std::string("A"), std::string("c"),
                                     std::string("a")};
   EXPECT_EQ(run(AggregateFunction::Min, kText, names), Value(std::string("A")));
@@ -232,7 +245,8 @@ TEST(Aggregate, SumAndAvgRefuseColumnsThatAreNotNumbers) {
         ADD_FAILURE() << column.name;
       } catch (const Error& e) {
         EXPECT_EQ(e.code(), ErrorCode::TypeMismatch);
-        EXPECT_NE(std::string(e.what()).find("'" + column.name + "'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'" + column.name + "'"), std::string::npos)
+            << e.what();
       }
     }
   }

@@ -63,19 +63,14 @@ ValueFamily familyOf(jet::DataType type) {
     case jet::DataType::DateTime:
     case jet::DataType::Numeric:
     case jet::DataType::BigInt:
-    case jet::DataType::ExtendedDateTime:
-      return ValueFamily::Number;
+    case jet::DataType::ExtendedDateTime: return ValueFamily::Number;
     case jet::DataType::Text:
-    case jet::DataType::Memo:
-      return ValueFamily::Text;
-    case jet::DataType::Binary:
-      return ValueFamily::Bytes;
-    case jet::DataType::Guid:
-      return ValueFamily::Guid;
+    case jet::DataType::Memo: return ValueFamily::Text;
+    case jet::DataType::Binary: return ValueFamily::Bytes;
+    case jet::DataType::Guid: return ValueFamily::Guid;
     case jet::DataType::Ole:
     case jet::DataType::Complex:
-    case jet::DataType::Unknown:
-      break;
+    case jet::DataType::Unknown: break;
   }
   return ValueFamily::Incomparable;
 }
@@ -89,16 +84,11 @@ ValueFamily familyOf(const jet::Value& constant) {
 
 std::string familyName(ValueFamily family) {
   switch (family) {
-    case ValueFamily::Number:
-      return "a number";
-    case ValueFamily::Text:
-      return "text";
-    case ValueFamily::Bytes:
-      return "binary data";
-    case ValueFamily::Guid:
-      return "a GUID";
-    case ValueFamily::Incomparable:
-      break;
+    case ValueFamily::Number: return "a number";
+    case ValueFamily::Text: return "text";
+    case ValueFamily::Bytes: return "binary data";
+    case ValueFamily::Guid: return "a GUID";
+    case ValueFamily::Incomparable: break;
   }
   return "an OLE object";
 }
@@ -116,7 +106,8 @@ std::optional<int> compareValues(const jet::Value& a, const jet::Value& b) {
   if (guidA && guidB) return compareBytes(guidA->bytes, guidB->bytes);
   const auto* extendedA = std::get_if<jet::ExtendedDateTime>(&a);
   const auto* extendedB = std::get_if<jet::ExtendedDateTime>(&b);
-  if (extendedA && extendedB) return extendedA->ticks < extendedB->ticks ? -1 : (extendedA->ticks > extendedB->ticks ? 1 : 0);
+  if (extendedA && extendedB)
+    return extendedA->ticks < extendedB->ticks ? -1 : (extendedA->ticks > extendedB->ticks ? 1 : 0);
   const auto exactA = exactNumber(a);
   const auto exactB = exactNumber(b);
   if (exactA && exactB) return jet::compareDecimals(*exactA, *exactB);

@@ -17,7 +17,7 @@ enum class ValueFamily { Number, Text, Bytes, Guid, Incomparable };
 
 ValueFamily familyOf(jet::DataType type);
 ValueFamily familyOf(const jet::Value& constant);  // NULL counts as comparable with anything
-std::string familyName(ValueFamily family);          // "a number", "text", ...
+std::string familyName(ValueFamily family);        // "a number", "text", ...
 
 // -1, 0 or 1; nullopt when either side is NULL (or not a number). Values of different
 // families fail with sql::Error(TypeMismatch).

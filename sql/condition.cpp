@@ -25,18 +25,12 @@ std::optional<int> compareOperands(const BoundOperand& left, const BoundOperand&
 
 bool holds(Comparison comparison, int order) {
   switch (comparison) {
-    case Comparison::Equal:
-      return order == 0;
-    case Comparison::NotEqual:
-      return order != 0;
-    case Comparison::Less:
-      return order < 0;
-    case Comparison::LessOrEqual:
-      return order <= 0;
-    case Comparison::Greater:
-      return order > 0;
-    case Comparison::GreaterOrEqual:
-      return order >= 0;
+    case Comparison::Equal: return order == 0;
+    case Comparison::NotEqual: return order != 0;
+    case Comparison::Less: return order < 0;
+    case Comparison::LessOrEqual: return order <= 0;
+    case Comparison::Greater: return order > 0;
+    case Comparison::GreaterOrEqual: return order >= 0;
   }
   return false;
 }
@@ -59,10 +53,8 @@ Truth evaluateOperands(const BoundCondition& condition, const jet::RowCursor& ro
 
 Truth evaluate(const BoundCondition& condition, const jet::RowCursor& row) {
   switch (condition.kind) {
-    case Condition::Kind::And:
-      return evaluateOperands(condition, row, Truth::False);
-    case Condition::Kind::Or:
-      return evaluateOperands(condition, row, Truth::True);
+    case Condition::Kind::And: return evaluateOperands(condition, row, Truth::False);
+    case Condition::Kind::Or: return evaluateOperands(condition, row, Truth::True);
     case Condition::Kind::Not: {
       const Truth t = evaluate(condition.operands.at(0), row);
       return t == Truth::Unknown ? t : truthOf(t == Truth::False);
@@ -70,8 +62,7 @@ Truth evaluate(const BoundCondition& condition, const jet::RowCursor& row) {
     case Condition::Kind::IsNull:
       return truthOf((!condition.left.number && jet::isNull(valueOf(condition.left, row))) !=
                      condition.negated);
-    case Condition::Kind::Compare:
-      break;
+    case Condition::Kind::Compare: break;
   }
   const auto order = compareOperands(condition.left, condition.right, row);
   return order ? truthOf(holds(condition.comparison, *order)) : Truth::Unknown;

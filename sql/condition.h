@@ -17,7 +17,7 @@ namespace sql {
 enum class Truth { False, True, Unknown };
 
 struct BoundOperand {
-  std::optional<size_t> slot;          // index into the scan's values; else a constant:
+  std::optional<size_t> slot;           // index into the scan's values; else a constant:
   std::optional<NumberLiteral> number;  // a number,
   jet::Value constant;                  // or else NULL, bool or text
 };

@@ -54,7 +54,8 @@ TEST(Corpus, AggregatesOverTheAllTypesTableOfJet3AndJet4) {
 TEST(Corpus, DecimalSumsStayExact) {
   SKIP_WITHOUT_CORPUS("functionsV2000.mdb");
   auto functions = jet::Database::open(jet::testing::corpusPath("functionsV2000.mdb").string());
-  auto result = execute(*functions, "select sum(num) as total, avg(num) from t_funcs where num < 0");
+  auto result =
+      execute(*functions, "select sum(num) as total, avg(num) from t_funcs where num < 0");
   EXPECT_EQ(result->columns()[0].type, DataType::Numeric);
   EXPECT_EQ(result->columns()[0].scale, 3);
   ASSERT_TRUE(result->next());

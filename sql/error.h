@@ -11,8 +11,8 @@ enum class ErrorCode {
   WriteStatement,  // a statement that would change the file
   Unsupported,     // a form we recognise but do not run (joins, GROUP BY, ...)
   UnknownColumn,
-  TypeMismatch,    // a function or comparison the column's type does not allow
-  Overflow,        // a result too large for its type
+  TypeMismatch,  // a function or comparison the column's type does not allow
+  Overflow,      // a result too large for its type
 };
 
 class Error : public base::Failure {

@@ -10,7 +10,8 @@ namespace {
 const jet::Value kNull;
 
 [[noreturn]] void failNoColumn(size_t column) {
-  throw Error(ErrorCode::UnknownColumn, "The result has no column number " + std::to_string(column));
+  throw Error(ErrorCode::UnknownColumn,
+              "The result has no column number " + std::to_string(column));
 }
 
 // Streams the table: each next() reads rows until one meets the WHERE condition.
@@ -97,7 +98,8 @@ std::unique_ptr<ResultSet> aggregate(const jet::Table& table, Plan& plan) {
     }
   }
   std::vector<jet::Value> row;
-  for (const AggregateOutput& output : plan.aggregates) row.push_back(output.setup.aggregate->finish());
+  for (const AggregateOutput& output : plan.aggregates)
+    row.push_back(output.setup.aggregate->finish());
   return std::make_unique<AggregateResult>(std::move(plan.columns), std::move(row));
 }
 

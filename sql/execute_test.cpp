@@ -87,22 +87,21 @@ TEST(Execute, UnknownTableFailsWithTheSourcesError) {
 
 // A table of every kind of column, with a row of NULLs.
 FakeTable mixedTable() {
-  return FakeTable{
-      "Mixed",
-      {{"id", DataType::Long},
-       {"name", DataType::Text},
-       {"price", DataType::Currency},
-       {"ratio", DataType::Double},
-       {"amount", DataType::Numeric, 18, 2},
-       {"flag", DataType::Boolean},
-       {"picture", DataType::Ole}},
-      {{int64_t{1}, std::string("Apple"), jet::Currency{1000}, 0.1, jet::Decimal{150, 2, false},
-        true, jet::Bytes{1}},
-       {int64_t{2}, std::string("banana"), jet::Currency{2500}, 0.00001,
-        jet::Decimal{25, 2, true}, false, jet::Bytes{}},
-       {Value(), Value(), Value(), Value(), Value(), Value(), Value()},
-       {int64_t{4}, std::string("APPLE"), jet::Currency{-1}, 2.5, jet::Decimal{0, 2, false},
-        true, Value()}}};
+  return FakeTable{"Mixed",
+                   {{"id", DataType::Long},
+                    {"name", DataType::Text},
+                    {"price", DataType::Currency},
+                    {"ratio", DataType::Double},
+                    {"amount", DataType::Numeric, 18, 2},
+                    {"flag", DataType::Boolean},
+                    {"picture", DataType::Ole}},
+                   {{int64_t{1}, std::string("Apple"), jet::Currency{1000}, 0.1,
+                     jet::Decimal{150, 2, false}, true, jet::Bytes{1}},
+                    {int64_t{2}, std::string("banana"), jet::Currency{2500}, 0.00001,
+                     jet::Decimal{25, 2, true}, false, jet::Bytes{}},
+                    {Value(), Value(), Value(), Value(), Value(), Value(), Value()},
+                    {int64_t{4}, std::string("APPLE"), jet::Currency{-1}, 2.5,
+                     jet::Decimal{0, 2, false}, true, Value()}}};
 }
 
 int64_t countWhere(const std::string& condition) {
@@ -181,7 +180,8 @@ TEST(Execute, WhereComparesNumbersByValueAndTextWithoutCase) {
 TEST(Execute, ResultColumnsAreNamedByAliasColumnOrExpression) {
   FakeTableSource source;
   source.add(mixedTable());
-  auto result = execute(source, "select sum(id), count(*) as n, max(name), min(ID) as expr1001, avg(id) from mixed");
+  auto result = execute(
+      source, "select sum(id), count(*) as n, max(name), min(ID) as expr1001, avg(id) from mixed");
   std::vector<std::string> names;
   for (const ResultColumn& column : result->columns()) names.push_back(column.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Expr1000", "n", "Expr1002", "expr1001", "Expr1003"}));
@@ -237,15 +237,21 @@ TEST(Execute, RejectsStatementsTheTableCannotAnswerBeforeScanning) {
     const char* message;
   };
   const Case cases[] = {
-      {"select id, sum(id) from mixed", ErrorCode::Unsupported, "Column 'id' is not part of an aggregate function"},
+      {"select id, sum(id) from mixed", ErrorCode::Unsupported,
+       "Column 'id' is not part of an aggregate function"},
       {"select count(*), * from mixed", ErrorCode::Unsupported, "needs GROUP BY"},
-      {"select sum(name) from mixed", ErrorCode::TypeMismatch, "SUM cannot take column 'name' of type Text"},
+      {"select sum(name) from mixed", ErrorCode::TypeMismatch,
+       "SUM cannot take column 'name' of type Text"},
       {"select avg(flag) from mixed", ErrorCode::TypeMismatch, "AVG cannot take column 'flag'"},
       {"select max(picture) from mixed", ErrorCode::TypeMismatch, "'picture'"},
-      {"select id from mixed where name = 3", ErrorCode::TypeMismatch, "column 'name' (Text) compared with a number"},
-      {"select id from mixed where 'x' < price", ErrorCode::TypeMismatch, "text compared with column 'price' (Currency)"},
-      {"select id from mixed where picture = picture", ErrorCode::TypeMismatch, "column 'picture' (OLE Object) cannot be compared"},
-      {"select nothing from mixed", ErrorCode::UnknownColumn, "Unknown column 'nothing' in table 'Mixed'"},
+      {"select id from mixed where name = 3", ErrorCode::TypeMismatch,
+       "column 'name' (Text) compared with a number"},
+      {"select id from mixed where 'x' < price", ErrorCode::TypeMismatch,
+       "text compared with column 'price' (Currency)"},
+      {"select id from mixed where picture = picture", ErrorCode::TypeMismatch,
+       "column 'picture' (OLE Object) cannot be compared"},
+      {"select nothing from mixed", ErrorCode::UnknownColumn,
+       "Unknown column 'nothing' in table 'Mixed'"},
       {"select id from mixed where other.id = 1", ErrorCode::UnknownColumn, "'other.id'"},
       {"select other.* from mixed", ErrorCode::UnknownColumn, "'other.*'"},
       {"select count(*) from mixed where 人数 > 1", ErrorCode::UnknownColumn, "'人数'"},

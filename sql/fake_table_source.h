@@ -48,7 +48,9 @@ class FakeRowCursor : public jet::RowCursor {
 
 class FakeTableSource : public jet::TableSource {
  public:
-  void add(FakeTable table) { tables_.push_back(std::make_shared<const FakeTable>(std::move(table))); }
+  void add(FakeTable table) {
+    tables_.push_back(std::make_shared<const FakeTable>(std::move(table)));
+  }
 
   std::unique_ptr<jet::Table> openTable(std::string_view name) const override {
     for (const auto& table : tables_) {
@@ -74,7 +76,8 @@ class FakeTableSource : public jet::TableSource {
     const std::vector<jet::Column>& columns() const override { return table_->columns; }
     std::unique_ptr<jet::RowCursor> scan(const std::vector<size_t>& columnIndexes) const override {
       for (size_t index : columnIndexes) {
-        if (index >= table_->columns.size()) throw std::logic_error("scan of a column that does not exist");
+        if (index >= table_->columns.size())
+          throw std::logic_error("scan of a column that does not exist");
       }
       scans_->push_back(columnIndexes);
       return std::make_unique<FakeRowCursor>(table_, columnIndexes);

@@ -69,12 +69,12 @@ bool isNameStart(char32_t c) {
   // Outside ASCII everything counts as a letter except the blocks of controls, blanks,
   // punctuation and symbols a statement could plausibly contain by mistake.
   if (c <= 0xBF) return c == 0xAA || c == 0xB5 || c == 0xBA;
-  if (c == 0xD7 || c == 0xF7) return false;                      // multiplication, division signs
-  if (c >= 0x2000 && c <= 0x2BFF) return false;                  // punctuation, symbols, arrows
-  if (c >= 0x3000 && c <= 0x3004) return false;                  // ideographic space, 、。
-  if (c >= 0x3008 && c <= 0x3020) return false;                  // CJK brackets
-  if (c >= 0xFE30 && c <= 0xFE4F) return false;                  // CJK compatibility forms
-  if (c >= 0xFF00 && c <= 0xFF0F) return false;                  // full-width punctuation
+  if (c == 0xD7 || c == 0xF7) return false;      // multiplication, division signs
+  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, symbols, arrows
+  if (c >= 0x3000 && c <= 0x3004) return false;  // ideographic space, 、。
+  if (c >= 0x3008 && c <= 0x3020) return false;  // CJK brackets
+  if (c >= 0xFE30 && c <= 0xFE4F) return false;  // CJK compatibility forms
+  if (c >= 0xFF00 && c <= 0xFF0F) return false;  // full-width punctuation
   if (c >= 0xFF1A && c <= 0xFF20) return false;
   if (c >= 0xFF3B && c <= 0xFF40) return false;
   if (c >= 0xFF5B && c <= 0xFF65) return false;
@@ -134,11 +134,12 @@ std::vector<Token> tokenize(std::string_view statement) {
           token.text = pair;
         }
       }
-      if (token.text.empty() && c < 0x80 && kOneCharacter.find(static_cast<char>(c)) !=
-                                                 std::string_view::npos) {
+      if (token.text.empty() && c < 0x80 &&
+          kOneCharacter.find(static_cast<char>(c)) != std::string_view::npos) {
         token.text = std::string(1, static_cast<char>(c));
       }
-      if (token.text.empty()) failSyntax(token.position, "unexpected character " + describeCharacter(c));
+      if (token.text.empty())
+        failSyntax(token.position, "unexpected character " + describeCharacter(c));
       for (size_t i = 0; i < token.text.size(); ++i) in.take();
     }
     tokens.push_back(std::move(token));

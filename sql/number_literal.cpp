@@ -20,8 +20,8 @@ int orderOfDoubles(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // a against b, each a sign, its significant digits (no leading or trailing zeros; empty for
 // 0) and an exponent: the value is 0.digits times 10^exponent. Exact for any length.
-int compareScientific(bool negativeA, std::string_view digitsA, int64_t exponentA,
-                      bool negativeB, std::string_view digitsB, int64_t exponentB) {
+int compareScientific(bool negativeA, std::string_view digitsA, int64_t exponentA, bool negativeB,
+                      std::string_view digitsB, int64_t exponentB) {
   const int signA = digitsA.empty() ? 0 : (negativeA ? -1 : 1);
   const int signB = digitsB.empty() ? 0 : (negativeB ? -1 : 1);
   if (signA != signB) return signA < signB ? -1 : 1;
@@ -38,8 +38,7 @@ int compareScientific(bool negativeA, std::string_view digitsA, int64_t exponent
 
 }  // namespace
 
-NumberLiteral::NumberLiteral(std::string_view text, bool negative)
-    : negative_(negative) {
+NumberLiteral::NumberLiteral(std::string_view text, bool negative) : negative_(negative) {
   if (negative) written_.push_back('-');
   written_.append(text);
   const size_t point = text.find('.');
@@ -67,16 +66,19 @@ NumberLiteral::NumberLiteral(std::string_view text, bool negative)
   // Most numbers fit a Decimal of 38 digits, and many a 64-bit whole number.
   const auto length = static_cast<int64_t>(digits_.size());
   const int64_t scale = length - exponent_;
-  const bool fits = scale <= 0 ? exponent_ <= jet::kDecimalPrecision
-                               : length <= jet::kDecimalPrecision && scale <= jet::kDecimalPrecision;
+  const bool fits = scale <= 0
+                        ? exponent_ <= jet::kDecimalPrecision
+                        : length <= jet::kDecimalPrecision && scale <= jet::kDecimalPrecision;
   if (!fits) return;
   jet::Decimal decimal;
   decimal.negative = negative_;
-  for (char digit : digits_) decimal.magnitude = decimal.magnitude * 10 + static_cast<u128>(digit - '0');
+  for (char digit : digits_)
+    decimal.magnitude = decimal.magnitude * 10 + static_cast<u128>(digit - '0');
   for (int64_t i = scale; i < 0; ++i) decimal.magnitude *= 10;
   decimal.scale = static_cast<uint8_t>(scale > 0 ? scale : 0);
   decimal_ = decimal;
-  const u128 largestWhole = static_cast<u128>(std::numeric_limits<int64_t>::max()) + (negative_ ? 1 : 0);
+  const u128 largestWhole =
+      static_cast<u128>(std::numeric_limits<int64_t>::max()) + (negative_ ? 1 : 0);
   if (decimal.scale == 0 && decimal.magnitude <= largestWhole) {
     whole_ = negative_ ? static_cast<int64_t>(-static_cast<__int128>(decimal.magnitude))
                        : static_cast<int64_t>(decimal.magnitude);
@@ -88,8 +90,8 @@ std::string NumberLiteral::shown() const {
   size_t digitCount = 0;
   for (char c : written_) digitCount += c >= '0' && c <= '9';
   return written_.substr(0, kLongestShown / 2) + "..." +
-         written_.substr(written_.size() - kLongestShown / 4) + " (" +
-         std::to_string(digitCount) + " digits)";
+         written_.substr(written_.size() - kLongestShown / 4) + " (" + std::to_string(digitCount) +
+         " digits)";
 }
 
 int NumberLiteral::compareExact(const jet::Decimal& value) const {
@@ -124,9 +126,11 @@ std::optional<int> NumberLiteral::orderOf(const jet::Value& value) const {
     if (std::isnan(t->days)) return std::nullopt;
     return orderOfDoubles(t->days, nearest_);
   }
-  if (const auto* c = std::get_if<jet::Currency>(&value)) return compareExact(jet::decimalFromCurrency(*c));
+  if (const auto* c = std::get_if<jet::Currency>(&value))
+    return compareExact(jet::decimalFromCurrency(*c));
   if (const auto* d = std::get_if<jet::Decimal>(&value)) return compareExact(*d);
-  if (const auto* b = std::get_if<bool>(&value)) return compareExact(jet::decimalFromInteger(*b ? -1 : 0));
+  if (const auto* b = std::get_if<bool>(&value))
+    return compareExact(jet::decimalFromInteger(*b ? -1 : 0));
   if (jet::isNull(value)) return std::nullopt;
   throw Error(ErrorCode::TypeMismatch, "Data type mismatch: the number " + shown() +
                                            " compared with a value that is not a number");

@@ -38,10 +38,10 @@ class NumberLiteral {
 
   std::string written_;  // with its sign
   bool negative_ = false;
-  std::string digits_;   // significant digits, no leading or trailing zeros; empty for 0
-  int64_t exponent_ = 0; // the value is 0.digits_ times 10^exponent_
+  std::string digits_;    // significant digits, no leading or trailing zeros; empty for 0
+  int64_t exponent_ = 0;  // the value is 0.digits_ times 10^exponent_
   Range range_ = Range::Within;
-  double nearest_ = 0;   // the nearest Double
+  double nearest_ = 0;  // the nearest Double
   // The same value where it fits (the usual case): compared without building digit strings.
   std::optional<int64_t> whole_;
   std::optional<jet::Decimal> decimal_;

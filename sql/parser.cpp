@@ -12,17 +12,17 @@ namespace {
 
 // Bare words that never name a column or table; [brackets] lift this.
 constexpr std::array<std::string_view, 40> kReservedWords = {
-    "SELECT", "FROM",   "WHERE",  "AS",       "AND",         "OR",     "NOT",     "IS",
-    "NULL",   "IN",     "LIKE",   "BETWEEN",  "EXISTS",      "GROUP",  "ORDER",   "BY",
-    "HAVING", "UNION",  "JOIN",   "INNER",    "LEFT",        "RIGHT",  "FULL",    "OUTER",
-    "CROSS",  "ON",     "INTO",   "DISTINCT", "DISTINCTROW", "TOP",    "ALL",     "INSERT",
-    "UPDATE", "DELETE", "CREATE", "DROP",     "ALTER",       "TRUE",   "FALSE",   "VALUES"};
+    "SELECT", "FROM",   "WHERE",  "AS",       "AND",         "OR",    "NOT",   "IS",
+    "NULL",   "IN",     "LIKE",   "BETWEEN",  "EXISTS",      "GROUP", "ORDER", "BY",
+    "HAVING", "UNION",  "JOIN",   "INNER",    "LEFT",        "RIGHT", "FULL",  "OUTER",
+    "CROSS",  "ON",     "INTO",   "DISTINCT", "DISTINCTROW", "TOP",   "ALL",   "INSERT",
+    "UPDATE", "DELETE", "CREATE", "DROP",     "ALTER",       "TRUE",  "FALSE", "VALUES"};
 
 constexpr std::array<std::string_view, 7> kWriteStatements = {
     "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "GRANT"};
 
-constexpr std::array<std::string_view, 6> kOtherStatements = {
-    "TRANSFORM", "PARAMETERS", "EXECUTE", "EXEC", "PROCEDURE", "REVOKE"};
+constexpr std::array<std::string_view, 6> kOtherStatements = {"TRANSFORM", "PARAMETERS", "EXECUTE",
+                                                              "EXEC",      "PROCEDURE",  "REVOKE"};
 
 // Parentheses and NOTs nest at most this deep, so that no statement exhausts the stack.
 constexpr int kMaxNesting = 100;
@@ -111,8 +111,10 @@ class Parser {
   }
   static bool isAggregateName(const Token& token, AggregateFunction* function) {
     static constexpr std::pair<std::string_view, AggregateFunction> kAggregates[] = {
-        {"SUM", AggregateFunction::Sum}, {"COUNT", AggregateFunction::Count},
-        {"AVG", AggregateFunction::Avg}, {"MIN", AggregateFunction::Min},
+        {"SUM", AggregateFunction::Sum},
+        {"COUNT", AggregateFunction::Count},
+        {"AVG", AggregateFunction::Avg},
+        {"MIN", AggregateFunction::Min},
         {"MAX", AggregateFunction::Max}};
     for (const auto& [name, value] : kAggregates) {
       if (token.isKeyword(name)) {
@@ -126,9 +128,9 @@ class Parser {
   void rejectOtherStatements() {
     for (std::string_view word : kWriteStatements) {
       if (peek().isKeyword(word)) {
-        throw Error(ErrorCode::WriteStatement,
-                    std::string(word) +
-                        " statements change the database; only SELECT is supported");
+        throw Error(
+            ErrorCode::WriteStatement,
+            std::string(word) + " statements change the database; only SELECT is supported");
       }
     }
     for (std::string_view word : kOtherStatements) {
@@ -274,8 +276,8 @@ class Parser {
 
   std::unique_ptr<Condition> parseNot(int depth) {
     if (depth > kMaxNesting) {
-      failSyntax(peek().position, "conditions nest more than " + std::to_string(kMaxNesting) +
-                                      " levels deep");
+      failSyntax(peek().position,
+                 "conditions nest more than " + std::to_string(kMaxNesting) + " levels deep");
     }
     if (peek().isKeyword("NOT")) {
       take();
@@ -315,9 +317,9 @@ class Parser {
       return node;
     }
     static constexpr std::pair<std::string_view, Comparison> kComparisons[] = {
-        {"=", Comparison::Equal},        {"<>", Comparison::NotEqual},
-        {"!=", Comparison::NotEqual},    {"<", Comparison::Less},
-        {"<=", Comparison::LessOrEqual}, {">", Comparison::Greater},
+        {"=", Comparison::Equal},          {"<>", Comparison::NotEqual},
+        {"!=", Comparison::NotEqual},      {"<", Comparison::Less},
+        {"<=", Comparison::LessOrEqual},   {">", Comparison::Greater},
         {">=", Comparison::GreaterOrEqual}};
     for (const auto& [symbol, comparison] : kComparisons) {
       if (peek().isSymbol(symbol)) {
@@ -336,11 +338,10 @@ class Parser {
   // hold it: a statement's numbers must mean the same in every comparison.
   NumberLiteral parseNumber(const Position& position, bool negative) {
     NumberLiteral number(take().text, negative);
-    const std::string where = " at line " + std::to_string(position.line) + ", column " +
-                              std::to_string(position.column);
+    const std::string where =
+        " at line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
     switch (number.range()) {
-      case NumberLiteral::Range::Within:
-        break;
+      case NumberLiteral::Range::Within: break;
       case NumberLiteral::Range::TooLarge:
         throw Error(ErrorCode::Overflow,
                     "The number " + number.shown() + where +
@@ -361,8 +362,8 @@ class Parser {
     AggregateFunction function;
     if (isName(token) && peek(1).isSymbol("(")) {
       if (isAggregateName(token, &function)) {
-        failSyntax(token.position, "aggregate functions such as " + upper(token.text) +
-                                       " cannot be used in WHERE");
+        failSyntax(token.position,
+                   "aggregate functions such as " + upper(token.text) + " cannot be used in WHERE");
       }
       failUnsupported("The function '" + token.text + "' is");
     }
@@ -375,8 +376,7 @@ class Parser {
       take();
     } else if (token.kind == TokenKind::Number) {
       operand.number = parseNumber(token.position, false);
-    } else if ((token.isSymbol("-") || token.isSymbol("+")) &&
-               peek(1).kind == TokenKind::Number) {
+    } else if ((token.isSymbol("-") || token.isSymbol("+")) && peek(1).kind == TokenKind::Number) {
       const Position position = token.position;
       const bool negative = take().text == "-";
       operand.number = parseNumber(position, negative);

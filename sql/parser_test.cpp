@@ -52,8 +52,9 @@ TEST(Parser, GivesNotAndOverOrItsPrecedence) {
 }
 
 TEST(Parser, KeepsNumbersAsWrittenWithTheirSign) {
-  const SelectStatement s = parse("select a from t where a = -12.50 or a = +0.00001 or a = "
-                                  "123456789012345678901234567890123456789012");
+  const SelectStatement s = parse(
+      "select a from t where a = -12.50 or a = +0.00001 or a = "
+      "123456789012345678901234567890123456789012");
   const auto& terms = s.where->operands;
   ASSERT_TRUE(terms[0]->right.number && terms[1]->right.number && terms[2]->right.number);
   EXPECT_EQ(terms[0]->right.number->shown(), "-12.50");
@@ -127,23 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"select x from t where a > -17976931348623159" + std::string(292, '0'), kOverflow,
                   "The number -1797693134862315900...0000000000 (309 digits) at line 1, column 27"},
         ParseCase{"select x from t where 0." + std::string(323, '0') + "248 < a", {}, ""},
-        ParseCase{"select x from t where 0." + std::string(323, '0') + "247 < a", kOverflow,
-                  "The number 0.000000000000000000...0000000247 (327 digits) at line 1, column 23 is "
-                  "too close to 0"},
+        ParseCase{
+            "select x from t where 0." + std::string(323, '0') + "247 < a", kOverflow,
+            "The number 0.000000000000000000...0000000247 (327 digits) at line 1, column 23 is "
+            "too close to 0"},
         ParseCase{"select x from t where a = 0." + std::string(400, '0'), {}, ""},
         // Syntax errors say where and what was found.
         ParseCase{"", kSyntax, "line 1, column 1: expected SELECT, found the end of the statement"},
         ParseCase{"select", kSyntax, "expected a column, '*' or an aggregate"},
-        ParseCase{"select from t", kSyntax, "column 8: expected a column, '*' or an aggregate such as SUM(column), found 'from'"},
+        ParseCase{
+            "select from t", kSyntax,
+            "column 8: expected a column, '*' or an aggregate such as SUM(column), found 'from'"},
         ParseCase{"select x", kSyntax, "expected ',' or FROM, found the end of the statement"},
         ParseCase{"select x y from t", kSyntax, "column 10: expected ',' or FROM, found 'y'"},
         ParseCase{"select x from", kSyntax, "expected a table name"},
         ParseCase{"select x from t where", kSyntax, "expected a column or a constant"},
-        ParseCase{"select x from t;;", kSyntax, "column 17: expected the end of the statement, found ';'"},
+        ParseCase{"select x from t;;", kSyntax,
+                  "column 17: expected the end of the statement, found ';'"},
         ParseCase{"select x from t; drop table t", kSyntax, "found 'drop'"},
-        ParseCase{"select x\r\nfrom t wher a = 1", kSyntax, "line 2, column 13: expected the end of the statement, found 'a'"},
-        ParseCase{"select x from t where a == 1", kSyntax, "expected a column or a constant, found '='"},
-        ParseCase{"select x from t where a", kSyntax, "expected a comparison (=, <>, <, <=, >, >=) or IS NULL"},
+        ParseCase{"select x\r\nfrom t wher a = 1", kSyntax,
+                  "line 2, column 13: expected the end of the statement, found 'a'"},
+        ParseCase{"select x from t where a == 1", kSyntax,
+                  "expected a column or a constant, found '='"},
+        ParseCase{"select x from t where a", kSyntax,
+                  "expected a comparison (=, <>, <, <=, >, >=) or IS NULL"},
         ParseCase{"select x from t where a is 1", kSyntax, "expected NULL, found number 1"},
         ParseCase{"select x from t where (a = 1", kSyntax, "expected ')'"},
         ParseCase{"select sum(*) from t", kSyntax, "only COUNT(*) counts rows"},
@@ -151,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"select sum(x from t", kSyntax, "expected ')', found 'from'"},
         ParseCase{"select * as a from t", kSyntax, "'*' cannot have a name"},
         ParseCase{"select x as from t", kSyntax, "expected a name after AS, found 'from'"},
-        ParseCase{"select x from t where sum(a) > 1", kSyntax, "aggregate functions such as SUM cannot be used in WHERE"},
+        ParseCase{"select x from t where sum(a) > 1", kSyntax,
+                  "aggregate functions such as SUM cannot be used in WHERE"},
         ParseCase{"select x from t where a = 'b", kSyntax, "column 27: the string is not closed"},
         // Statements that would change the file.
         ParseCase{"insert into t values (1)", kWrite, "INSERT statements change the database"},
@@ -160,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Create Table x (a int)", kWrite, "CREATE"},
         ParseCase{"drop table 人口表", kWrite, "DROP"},
         ParseCase{"alter table t add column c int", kWrite, "ALTER"},
-        ParseCase{"select * into t2 from t", kWrite, "SELECT ... INTO statements change the database"},
+        ParseCase{"select * into t2 from t", kWrite,
+                  "SELECT ... INTO statements change the database"},
         // Read-only constructs beyond this evaluator name themselves.
         ParseCase{"select distinct x from t", kUnsupported, "SELECT DISTINCT is not supported"},
         ParseCase{"select top 5 x from t", kUnsupported, "SELECT TOP is not supported"},
@@ -173,10 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"select x from t where a = (select max(y) from u)", kUnsupported, "Subqueries"},
         ParseCase{"select x from t where (select 1 from u) = 1", kUnsupported, "Subqueries"},
         ParseCase{"select x from t where exists (select * from u)", kUnsupported, "EXISTS"},
-        ParseCase{"select x from t where a in (1, 2)", kUnsupported, "The IN operator is not supported"},
+        ParseCase{"select x from t where a in (1, 2)", kUnsupported,
+                  "The IN operator is not supported"},
         ParseCase{"select x from t where a not like 'b%'", kUnsupported, "LIKE"},
         ParseCase{"select x from t where a between 1 and 2", kUnsupported, "BETWEEN"},
-        ParseCase{"select x, count(*) from t group by x", kUnsupported, "GROUP BY is not supported"},
+        ParseCase{"select x, count(*) from t group by x", kUnsupported,
+                  "GROUP BY is not supported"},
         ParseCase{"select x from t where a = 1 order by x", kUnsupported, "ORDER BY"},
         ParseCase{"select sum(x) from t having sum(x) > 1", kUnsupported, "HAVING"},
         ParseCase{"select x from t union select y from u", kUnsupported, "UNION"},
@@ -201,7 +213,8 @@ TEST(Parser, LimitsNestingInsteadOfExhaustingTheStack) {
   EXPECT_THROW(parse(deepNots + "a = 1"), Error);
   // Long chains are not nesting: they parse into one node.
   std::string longChain = "select x from t where a = 0";
-  for (int i = 1; i < 5000; ++i) longChain += (i % 2 ? " and a = " : " or a = ") + std::to_string(i);
+  for (int i = 1; i < 5000; ++i)
+    longChain += (i % 2 ? " and a = " : " or a = ") + std::to_string(i);
   EXPECT_NO_THROW(parse(longChain));
 }
 

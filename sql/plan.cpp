@@ -40,8 +40,7 @@ class Binder {
 
  private:
   void checkQualifier(const ColumnName& column) {
-    if (column.qualifier.empty() ||
-        base::equalsIgnoringCase(column.qualifier, table_.name()) ||
+    if (column.qualifier.empty() || base::equalsIgnoringCase(column.qualifier, table_.name()) ||
         (!statement_.tableAlias.empty() &&
          base::equalsIgnoringCase(column.qualifier, statement_.tableAlias))) {
       return;
@@ -57,8 +56,8 @@ class Binder {
     for (size_t i = 0; i < columns.size(); ++i) {
       if (base::equalsIgnoringCase(columns[i].name, column.name)) return i;
     }
-    throw Error(ErrorCode::UnknownColumn, "Unknown column '" + column.spelled() +
-                                              "' in table '" + table_.name() + "'");
+    throw Error(ErrorCode::UnknownColumn,
+                "Unknown column '" + column.spelled() + "' in table '" + table_.name() + "'");
   }
 
   size_t slotFor(size_t columnIndex) {
@@ -71,8 +70,8 @@ class Binder {
 
   void addPlainColumn(size_t columnIndex, const std::optional<std::string>& alias) {
     const jet::Column& column = table_.columns()[columnIndex];
-    plan_.columns.push_back({alias.value_or(column.name), column.type, column.precision,
-                             column.scale});
+    plan_.columns.push_back(
+        {alias.value_or(column.name), column.type, column.precision, column.scale});
     plan_.outputSlots.push_back(slotFor(columnIndex));
     if (!firstPlainItem_) firstPlainItem_ = column.name;
   }
@@ -84,11 +83,8 @@ class Binder {
         for (size_t i = 0; i < table_.columns().size(); ++i) addPlainColumn(i, std::nullopt);
         if (!firstPlainItem_) firstPlainItem_ = "*";
         return;
-      case SelectItem::Kind::Column:
-        addPlainColumn(findColumn(item.column), item.alias);
-        return;
-      case SelectItem::Kind::Aggregate:
-        break;
+      case SelectItem::Kind::Column: addPlainColumn(findColumn(item.column), item.alias); return;
+      case SelectItem::Kind::Aggregate: break;
     }
     AggregateOutput output;
     const jet::Column* column = nullptr;
@@ -166,7 +162,8 @@ class Binder {
     bound.kind = condition.kind;
     bound.comparison = condition.comparison;
     bound.negated = condition.negated;
-    for (const auto& operand : condition.operands) bound.operands.push_back(bindCondition(*operand));
+    for (const auto& operand : condition.operands)
+      bound.operands.push_back(bindCondition(*operand));
     if (condition.kind == Condition::Kind::IsNull) {
       bound.left = bindOperand(condition.left).operand;
     } else if (condition.kind == Condition::Kind::Compare) {

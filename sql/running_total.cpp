@@ -30,8 +30,8 @@ jet::Decimal exactMean(__int128 total, uint64_t count) {
   constexpr unsigned kDigits = 28;
   jet::Decimal mean;
   mean.negative = total < 0;
-  const unsigned __int128 magnitude =
-      mean.negative ? -static_cast<unsigned __int128>(total) : static_cast<unsigned __int128>(total);
+  const unsigned __int128 magnitude = mean.negative ? -static_cast<unsigned __int128>(total)
+                                                    : static_cast<unsigned __int128>(total);
   unsigned __int128 quotient = magnitude / count;
   unsigned __int128 remainder = magnitude % count;
   unsigned digits = 0;

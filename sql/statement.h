@@ -29,8 +29,8 @@ struct SelectItem {
   enum class Kind { AllColumns, Column, Aggregate };
   Kind kind = Kind::Column;
   AggregateFunction function = AggregateFunction::Count;  // Kind::Aggregate only
-  bool countsRows = false;                                 // COUNT(*)
-  ColumnName column;                                       // Column, and Aggregate unless COUNT(*)
+  bool countsRows = false;                                // COUNT(*)
+  ColumnName column;                                      // Column, and Aggregate unless COUNT(*)
   std::optional<std::string> alias;
 };
 
@@ -48,9 +48,9 @@ struct Condition {
   enum class Kind { And, Or, Not, Compare, IsNull };
   Kind kind = Kind::Compare;
   std::vector<std::unique_ptr<Condition>> operands;  // And, Or: two or more; Not: one
-  Comparison comparison = Comparison::Equal;          // Compare
-  Operand left, right;                                // Compare; IsNull uses left
-  bool negated = false;                               // IS NOT NULL
+  Comparison comparison = Comparison::Equal;         // Compare
+  Operand left, right;                               // Compare; IsNull uses left
+  bool negated = false;                              // IS NOT NULL
 };
 
 struct SelectStatement {

@@ -65,16 +65,15 @@ AggregateSetup makeSumOrAvg(Finish finish, const jet::Column& column) {
       setup.type = jet::DataType::Currency;
       return setup;
     case jet::DataType::Numeric:
-      setup.aggregate = makeTotal(
-          finish, DecimalTotal(column.name, column.scale, sum ? "a 38-digit decimal" : "an average"));
+      setup.aggregate = makeTotal(finish, DecimalTotal(column.name, column.scale,
+                                                       sum ? "a 38-digit decimal" : "an average"));
       if (sum) {
         setup.type = jet::DataType::Numeric;
         setup.precision = jet::kDecimalPrecision;
         setup.scale = column.scale;
       }
       return setup;
-    default:
-      break;
+    default: break;
   }
   failUnsuitableColumn(sum ? "SUM" : "AVG", column);
 }

@@ -20,14 +20,10 @@ std::string describe(const Token& token) {
   switch (token.kind) {
     case TokenKind::Identifier:
       return token.bracketed ? "identifier '[" + token.text + "]'" : "'" + token.text + "'";
-    case TokenKind::Number:
-      return "number " + token.text;
-    case TokenKind::String:
-      return "string '" + token.text + "'";
-    case TokenKind::Symbol:
-      return "'" + token.text + "'";
-    case TokenKind::End:
-      break;
+    case TokenKind::Number: return "number " + token.text;
+    case TokenKind::String: return "string '" + token.text + "'";
+    case TokenKind::Symbol: return "'" + token.text + "'";
+    case TokenKind::End: break;
   }
   return "the end of the statement";
 }

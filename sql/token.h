@@ -27,7 +27,9 @@ struct Token {
   bool bracketed = false;  // an identifier written as [name]: never a keyword
   Position position;
 
-  bool isSymbol(std::string_view symbol) const { return kind == TokenKind::Symbol && text == symbol; }
+  bool isSymbol(std::string_view symbol) const {
+    return kind == TokenKind::Symbol && text == symbol;
+  }
   // A bare identifier equal to the keyword (ASCII, any case).
   bool isKeyword(std::string_view keyword) const;
 };

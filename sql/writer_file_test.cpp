@@ -15,12 +15,12 @@ using jet::Value;
 
 std::unique_ptr<jet::Database> populationDatabase() {
   jet::Writer writer;
-  jet::WriterTable& people = writer.addTable(
-      "人口表", {{"地区", DataType::Text, 18, 0, 50},
-                 {"人数", DataType::Long},
-                 {"预算", DataType::Currency},
-                 {"面积", DataType::Numeric, 18, 2}});
-  people.addRow({std::string("北京"), int64_t{3}, jet::Currency{1000}, jet::Decimal{150, 2, false}});
+  jet::WriterTable& people = writer.addTable("人口表", {{"地区", DataType::Text, 18, 0, 50},
+                                                        {"人数", DataType::Long},
+                                                        {"预算", DataType::Currency},
+                                                        {"面积", DataType::Numeric, 18, 2}});
+  people.addRow(
+      {std::string("北京"), int64_t{3}, jet::Currency{1000}, jet::Decimal{150, 2, false}});
   people.addRow({std::string("上海"), int64_t{4}, jet::Currency{2000}, jet::Decimal{25, 2, true}});
   people.addRow({std::string("广州"), int64_t{5}, Value(), Value()});
   people.addRow({Value(), Value(), jet::Currency{3}, jet::Decimal{1, 2, false}});

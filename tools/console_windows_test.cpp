@@ -27,10 +27,11 @@ TEST(ConsoleWindowsTest, FilesAndPipesGetTheBytesUnchanged) {
 TEST(ConsoleWindowsTest, ConsoleWindowShowsTheCharacters) {
   // Test programs run without a console of their own; this one makes one.
   FreeConsole();
-  if (!AllocConsole()) GTEST_SKIP() << "no console can be made here (error " << GetLastError() << ")";
-  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+  if (!AllocConsole())
+    GTEST_SKIP() << "no console can be made here (error " << GetLastError() << ")";
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(console, INVALID_HANDLE_VALUE);
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (!GetConsoleScreenBufferInfo(console, &screen)) {

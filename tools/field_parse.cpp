@@ -54,18 +54,22 @@ bool parseDate(std::string_view text, double& days) {
   int64_t year = 0;
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
   auto number = [&text](size_t at, size_t length, auto& out) {
-    return at + length <= text.size() && parseWhole(text.substr(at, length), out) && text[at] != '-' && text[at] != '+';
+    return at + length <= text.size() && parseWhole(text.substr(at, length), out) &&
+           text[at] != '-' && text[at] != '+';
   };
   if (!(text.size() == 10 || text.size() == 19)) return false;
-  if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' || !number(8, 2, day)) return false;
+  if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' ||
+      !number(8, 2, day))
+    return false;
   if (text.size() == 19) {
-    if ((text[10] != ' ' && text[10] != 'T') || !number(11, 2, hour) || text[13] != ':' || !number(14, 2, minute) ||
-        text[16] != ':' || !number(17, 2, second)) {
+    if ((text[10] != ' ' && text[10] != 'T') || !number(11, 2, hour) || text[13] != ':' ||
+        !number(14, 2, minute) || text[16] != ':' || !number(17, 2, second)) {
       return false;
     }
   }
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || hour > 23 || minute > 59 || second > 59) {
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || hour > 23 ||
+      minute > 59 || second > 59) {
     return false;
   }
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -87,20 +91,24 @@ std::string unescape(std::string_view text) {
       case 'n': out += '\n'; break;
       case 'r': out += '\r'; break;
       case '\\': out += '\\'; break;
-      default: throw ToolError(std::string("unknown escape \\") + text[i] + " (use \\t \\n \\r or \\\\)");
+      default:
+        throw ToolError(std::string("unknown escape \\") + text[i] + " (use \\t \\n \\r or \\\\)");
     }
   }
   return out;
 }
 
-[[noreturn]] void badField(std::string_view text, const jet::ColumnDefinition& column, const char* expected) {
-  throw ToolError("column \"" + column.name + "\": \"" + std::string(text) + "\" is not " + expected);
+[[noreturn]] void badField(std::string_view text, const jet::ColumnDefinition& column,
+                           const char* expected) {
+  throw ToolError("column \"" + column.name + "\": \"" + std::string(text) + "\" is not " +
+                  expected);
 }
 
 // A finite number of the column's floating type; range names it in the message for a number
 // too large for the type, or too small to be anything but 0 in it.
 template <typename Floating>
-Floating parseFloating(std::string_view text, const jet::ColumnDefinition& column, const char* range) {
+Floating parseFloating(std::string_view text, const jet::ColumnDefinition& column,
+                       const char* range) {
   Floating value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   const bool readWhole = result.ptr == text.data() + text.size();
@@ -120,10 +128,12 @@ jet::ColumnDefinition parseColumn(std::string_view name, std::string_view typeTe
     jet::DataType type;
   };
   static const Simple kSimple[] = {
-      {"byte", jet::DataType::Byte},         {"integer", jet::DataType::Integer}, {"long", jet::DataType::Long},
-      {"currency", jet::DataType::Currency}, {"single", jet::DataType::Single},   {"double", jet::DataType::Double},
-      {"datetime", jet::DataType::DateTime}, {"text", jet::DataType::Text},       {"memo", jet::DataType::Memo},
-      {"boolean", jet::DataType::Boolean},   {"guid", jet::DataType::Guid},
+      {"byte", jet::DataType::Byte},         {"integer", jet::DataType::Integer},
+      {"long", jet::DataType::Long},         {"currency", jet::DataType::Currency},
+      {"single", jet::DataType::Single},     {"double", jet::DataType::Double},
+      {"datetime", jet::DataType::DateTime}, {"text", jet::DataType::Text},
+      {"memo", jet::DataType::Memo},         {"boolean", jet::DataType::Boolean},
+      {"guid", jet::DataType::Guid},
   };
   for (const Simple& simple : kSimple) {
     if (type == simple.word) {
@@ -133,7 +143,8 @@ jet::ColumnDefinition parseColumn(std::string_view name, std::string_view typeTe
   }
   unsigned a = 0, b = 0;
   char close = 0;
-  if (std::sscanf(type.c_str(), "text(%u%c", &a, &close) == 2 && close == ')' && type == "text(" + std::to_string(a) + ")") {
+  if (std::sscanf(type.c_str(), "text(%u%c", &a, &close) == 2 && close == ')' &&
+      type == "text(" + std::to_string(a) + ")") {
     if (a < 1 || a > 255) throw ToolError("text(N) needs N from 1 to 255");
     column.type = jet::DataType::Text;
     column.maxLength = static_cast<uint16_t>(a);
@@ -141,14 +152,16 @@ jet::ColumnDefinition parseColumn(std::string_view name, std::string_view typeTe
   }
   if (std::sscanf(type.c_str(), "decimal(%u,%u%c", &a, &b, &close) == 3 && close == ')' &&
       type == "decimal(" + std::to_string(a) + "," + std::to_string(b) + ")") {
-    if (a < 1 || a > 28 || b > a) throw ToolError("decimal(P,S) needs P from 1 to 28 and S from 0 to P");
+    if (a < 1 || a > 28 || b > a)
+      throw ToolError("decimal(P,S) needs P from 1 to 28 and S from 0 to P");
     column.type = jet::DataType::Numeric;
     column.precision = static_cast<uint8_t>(a);
     column.scale = static_cast<uint8_t>(b);
     return column;
   }
   throw ToolError("unknown column type \"" + std::string(typeText) +
-                  "\" (byte, integer, long, currency, single, double, datetime, text, text(N), memo, decimal(P,S), "
+                  "\" (byte, integer, long, currency, single, double, datetime, text, text(N), "
+                  "memo, decimal(P,S), "
                   "boolean, guid)");
 }
 
@@ -184,11 +197,11 @@ jet::Value parseField(std::string_view text, const jet::ColumnDefinition& column
       // Read as a float directly: the shortest text of a Single then reads back as that
       // Single, with no second rounding through a double.
       return parseFloating<float>(text, column, "within Single's range");
-    case jet::DataType::Double:
-      return parseFloating<double>(text, column, "within Double's range");
+    case jet::DataType::Double: return parseFloating<double>(text, column, "within Double's range");
     case jet::DataType::DateTime: {
       double days = 0;
-      if (!parseDate(text, days)) badField(text, column, "a date YYYY-MM-DD or YYYY-MM-DD HH:MM:SS");
+      if (!parseDate(text, days))
+        badField(text, column, "a date YYYY-MM-DD or YYYY-MM-DD HH:MM:SS");
       return jet::DateTime{days};
     }
     case jet::DataType::Boolean: {
@@ -202,9 +215,7 @@ jet::Value parseField(std::string_view text, const jet::ColumnDefinition& column
       if (!guid) badField(text, column, "a GUID {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
       return *guid;
     }
-    default:
-      try {
-        return unescape(text);
+    default: try { return unescape(text);
       } catch (const ToolError& e) {
         throw ToolError("column \"" + column.name + "\": " + e.what());
       }

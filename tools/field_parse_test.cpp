@@ -16,12 +16,18 @@ TEST(ParseColumn, EveryTypeWord) {
     int precision, scale, length;
   };
   const Case cases[] = {
-      {"byte", DataType::Byte, 18, 0, 255},         {"Integer", DataType::Integer, 18, 0, 255},
-      {"LONG", DataType::Long, 18, 0, 255},         {"currency", DataType::Currency, 18, 0, 255},
-      {"single", DataType::Single, 18, 0, 255},     {"double", DataType::Double, 18, 0, 255},
-      {"datetime", DataType::DateTime, 18, 0, 255}, {"text", DataType::Text, 18, 0, 255},
-      {"text(20)", DataType::Text, 18, 0, 20},      {"memo", DataType::Memo, 18, 0, 255},
-      {"decimal(12,3)", DataType::Numeric, 12, 3, 255}, {"boolean", DataType::Boolean, 18, 0, 255},
+      {"byte", DataType::Byte, 18, 0, 255},
+      {"Integer", DataType::Integer, 18, 0, 255},
+      {"LONG", DataType::Long, 18, 0, 255},
+      {"currency", DataType::Currency, 18, 0, 255},
+      {"single", DataType::Single, 18, 0, 255},
+      {"double", DataType::Double, 18, 0, 255},
+      {"datetime", DataType::DateTime, 18, 0, 255},
+      {"text", DataType::Text, 18, 0, 255},
+      {"text(20)", DataType::Text, 18, 0, 20},
+      {"memo", DataType::Memo, 18, 0, 255},
+      {"decimal(12,3)", DataType::Numeric, 12, 3, 255},
+      {"boolean", DataType::Boolean, 18, 0, 255},
       {"guid", DataType::Guid, 18, 0, 255},
   };
   for (const Case& c : cases) {
@@ -32,8 +38,8 @@ TEST(ParseColumn, EveryTypeWord) {
     EXPECT_EQ(column.scale, c.scale) << c.word;
     EXPECT_EQ(column.maxLength, c.length) << c.word;
   }
-  for (const char* bad : {"int", "decimal(3,4)", "decimal(29,0)", "decimal(12, 3)", "decimal(12,3", "text(0)",
-                          "text(256)", "text(2)x", ""}) {
+  for (const char* bad : {"int", "decimal(3,4)", "decimal(29,0)", "decimal(12, 3)", "decimal(12,3",
+                          "text(0)", "text(256)", "text(2)x", ""}) {
     EXPECT_THROW(parseColumn("a", bad), ToolError) << bad;
   }
 }
@@ -44,17 +50,21 @@ TEST(ParseField, AcceptedForms) {
   EXPECT_EQ(parseField("+7", parseColumn("a", "byte")), jet::Value{int64_t{7}});
   EXPECT_EQ(parseField("-12.5", parseColumn("a", "currency")), jet::Value{jet::Currency{-125000}});
   EXPECT_EQ(parseField("0.0001", parseColumn("a", "currency")), jet::Value{jet::Currency{1}});
-  EXPECT_EQ(parseField("-1110.554", parseColumn("a", "decimal(12,3)")), (jet::Value{jet::Decimal{1110554, 3, true}}));
+  EXPECT_EQ(parseField("-1110.554", parseColumn("a", "decimal(12,3)")),
+            (jet::Value{jet::Decimal{1110554, 3, true}}));
   EXPECT_EQ(parseField("0.1", parseColumn("a", "single")), jet::Value{0.1f});
   EXPECT_EQ(parseField("1e300", parseColumn("a", "double")), jet::Value{1e300});
   EXPECT_EQ(parseField("TRUE", parseColumn("a", "boolean")), jet::Value{true});
   EXPECT_EQ(parseField("0", parseColumn("a", "boolean")), jet::Value{false});
-  EXPECT_EQ(parseField("a\\tb\\\\c\\n", parseColumn("a", "text")), jet::Value{std::string("a\tb\\c\n")});
+  EXPECT_EQ(parseField("a\\tb\\\\c\\n", parseColumn("a", "text")),
+            jet::Value{std::string("a\tb\\c\n")});
   EXPECT_EQ(parseField("人口", parseColumn("a", "memo")), jet::Value{std::string("人口")});
   jet::Guid guid;
-  const uint8_t bytes[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+  const uint8_t bytes[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                             0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
   std::copy(bytes, bytes + 16, guid.bytes.begin());
-  EXPECT_EQ(parseField("{00112233-4455-6677-8899-AABBCCDDEEFF}", parseColumn("a", "guid")), jet::Value{guid});
+  EXPECT_EQ(parseField("{00112233-4455-6677-8899-AABBCCDDEEFF}", parseColumn("a", "guid")),
+            jet::Value{guid});
 }
 
 TEST(ParseField, Dates) {
@@ -64,11 +74,15 @@ TEST(ParseField, Dates) {
     double days;
   };
   const Case cases[] = {
-      {"1899-12-30", 0},          {"1900-01-01", 2},          {"2023-03-15 18:00:00", 45000.75},
+      {"1899-12-30", 0},
+      {"1900-01-01", 2},
+      {"2023-03-15 18:00:00", 45000.75},
       {"1899-12-29 06:00:00", -1.25},  // the time of day stays positive before the epoch
-      {"2000-02-29T12:00:00", 36585.5}, {"0100-01-01", -657434},
+      {"2000-02-29T12:00:00", 36585.5},
+      {"0100-01-01", -657434},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseField(c.text, column), jet::Value{jet::DateTime{c.days}}) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(parseField(c.text, column), jet::Value{jet::DateTime{c.days}}) << c.text;
 }
 
 TEST(ParseField, RefusesMalformedText) {
@@ -77,12 +91,26 @@ TEST(ParseField, RefusesMalformedText) {
     const char* text;
   };
   const Case cases[] = {
-      {"long", "1.5"},        {"long", "12abc"},      {"long", "99999999999999999999"}, {"currency", "1.23456"},
-      {"currency", "abc"},    {"decimal(5,2)", "1.2.3"}, {"decimal(5,2)", "-"},        {"double", "nan"},
-      {"double", "1e999"},    {"single", "1e39"},     {"boolean", "yes"},               {"datetime", "2023-02-29"},
-      {"datetime", "2023-13-01"}, {"datetime", "2023-1-1"}, {"datetime", "2023-01-01 24:00:00"},
-      {"guid", "00112233-4455-6677-8899-AABBCCDDEEFF"}, {"guid", "{0011223-44556-6677-8899-AABBCCDDEEFF}"},
-      {"guid", "{00112233-4455-6677-8899-AABBCCDDEEFG}"}, {"text", "a\\"}, {"text", "\\x"},
+      {"long", "1.5"},
+      {"long", "12abc"},
+      {"long", "99999999999999999999"},
+      {"currency", "1.23456"},
+      {"currency", "abc"},
+      {"decimal(5,2)", "1.2.3"},
+      {"decimal(5,2)", "-"},
+      {"double", "nan"},
+      {"double", "1e999"},
+      {"single", "1e39"},
+      {"boolean", "yes"},
+      {"datetime", "2023-02-29"},
+      {"datetime", "2023-13-01"},
+      {"datetime", "2023-1-1"},
+      {"datetime", "2023-01-01 24:00:00"},
+      {"guid", "00112233-4455-6677-8899-AABBCCDDEEFF"},
+      {"guid", "{0011223-44556-6677-8899-AABBCCDDEEFF}"},
+      {"guid", "{00112233-4455-6677-8899-AABBCCDDEEFG}"},
+      {"text", "a\\"},
+      {"text", "\\x"},
   };
   for (const Case& c : cases) {
     try {

@@ -54,7 +54,8 @@ void MakeScript::run(std::string_view line) {
     if (!haveTable_) throw ToolError("a `table NAME` line must come before its columns");
     if (table_) throw ToolError("columns must come before the table's rows");
     const size_t blank = rest.rfind(' ');
-    if (blank == std::string_view::npos || blank == 0) throw ToolError("`column` needs a name and a type");
+    if (blank == std::string_view::npos || blank == 0)
+      throw ToolError("`column` needs a name and a type");
     columns_.push_back(parseColumn(rest.substr(0, blank), rest.substr(blank + 1)));
   } else if (word == "row") {
     jet::WriterTable& table = currentTable();
@@ -62,9 +63,11 @@ void MakeScript::run(std::string_view line) {
     size_t start = 0;
     for (;;) {
       const size_t tab = rest.find('\t', start);
-      const std::string_view text = rest.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+      const std::string_view text =
+          rest.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
       if (field == columns_.size()) {
-        throw ToolError("more fields than the " + std::to_string(columns_.size()) + " columns of table \"" + tableName_ + "\"");
+        throw ToolError("more fields than the " + std::to_string(columns_.size()) +
+                        " columns of table \"" + tableName_ + "\"");
       }
       row_[field] = parseField(text, columns_[field]);
       ++field;
@@ -79,12 +82,15 @@ void MakeScript::run(std::string_view line) {
   } else if (word == "generate") {
     uint64_t count = 0;
     const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), count);
-    if (rest.empty() || result.ec != std::errc() || result.ptr != rest.data() + rest.size() || count > kMostGeneratedRows) {
-      throw ToolError("`generate` needs a row count from 0 to " + std::to_string(kMostGeneratedRows));
+    if (rest.empty() || result.ec != std::errc() || result.ptr != rest.data() + rest.size() ||
+        count > kMostGeneratedRows) {
+      throw ToolError("`generate` needs a row count from 0 to " +
+                      std::to_string(kMostGeneratedRows));
     }
     generate(count);
   } else {
-    throw ToolError("unknown instruction \"" + std::string(word) + "\" (table, column, row, generate)");
+    throw ToolError("unknown instruction \"" + std::string(word) +
+                    "\" (table, column, row, generate)");
   }
 }
 
@@ -98,7 +104,9 @@ void MakeScript::generate(uint64_t count) {
         case jet::DataType::Integer:
         case jet::DataType::Long: row_[c] = n; break;
         case jet::DataType::Currency: row_[c] = jet::Currency{n * 10000}; break;
-        case jet::DataType::Numeric: row_[c] = jet::Decimal{static_cast<unsigned __int128>(n), 0, false}; break;
+        case jet::DataType::Numeric:
+          row_[c] = jet::Decimal{static_cast<unsigned __int128>(n), 0, false};
+          break;
         case jet::DataType::Single: row_[c] = static_cast<float>(n) / 4; break;
         case jet::DataType::Double: row_[c] = static_cast<double>(n) / 4; break;
         case jet::DataType::Text:

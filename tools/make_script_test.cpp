@@ -21,30 +21,34 @@ void runScript(jet::Writer& writer, const std::string& text) {
 }
 
 TEST(MakeScript, RowsGeneratedRowsAndEmptyTables) {
-  if (!haveMdbtools()) GTEST_SKIP() << jet::testing::whyNoMdbtools() << ": cannot read the made file back";
+  if (!haveMdbtools())
+    GTEST_SKIP() << jet::testing::whyNoMdbtools() << ": cannot read the made file back";
   jet::Writer writer;
-  runScript(writer,
-            "# population\r\n"
-            "table 人口表\r\n"
-            "column 人数 long\r\n"
-            "row 3\r\n"
-            "row \r\n"
-            "\n"
-            "table Generated\n"
-            "column n long\ncolumn b byte\ncolumn c currency\ncolumn d decimal(6,2)\ncolumn s single\n"
-            "column f double\ncolumn t text\ncolumn m memo\ncolumn when datetime\ncolumn ok boolean\n"
-            "column g guid\n"
-            "row 7\t\t1.5\t\t\t\t\\ttab\t\t2000-01-02 03:04:05\ttrue\t{00112233-4455-6677-1899-AABBCCDDEEFF}\n"
-            "generate 3\n"
-            "table Empty\n"
-            "column only text(5)\n");
+  runScript(
+      writer,
+      "# population\r\n"
+      "table 人口表\r\n"
+      "column 人数 long\r\n"
+      "row 3\r\n"
+      "row \r\n"
+      "\n"
+      "table Generated\n"
+      "column n long\ncolumn b byte\ncolumn c currency\ncolumn d decimal(6,2)\ncolumn s single\n"
+      "column f double\ncolumn t text\ncolumn m memo\ncolumn when datetime\ncolumn ok boolean\n"
+      "column g guid\n"
+      "row 7\t\t1.5\t\t\t\t\\ttab\t\t2000-01-02 "
+      "03:04:05\ttrue\t{00112233-4455-6677-1899-AABBCCDDEEFF}\n"
+      "generate 3\n"
+      "table Empty\n"
+      "column only text(5)\n");
   // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
   const std::string path = testing::TempDir() + "make_script.mdb";
   writer.save(path);
   EXPECT_EQ(mdbExportText(path, "人口表"), "人数\n3\n\n");
   EXPECT_EQ(mdbExportText(path, "Generated"),
             "n,b,c,d,s,f,t,m,when,ok,g\n"
-            "7,,1.5000,,,,\"\ttab\",,\"2000-01-02 03:04:05\",1,\"{00112233-4455-6677-1899AABBCCDDEEFF}\"\n"
+            "7,,1.5000,,,,\"\ttab\",,\"2000-01-02 "
+            "03:04:05\",1,\"{00112233-4455-6677-1899AABBCCDDEEFF}\"\n"
             "0,0,0.0000,0.00,0,0,\"row 0\",\"row 0\",,0,\n"
             "1,1,1.0000,1.00,0.25,0.25,\"row 1\",\"row 1\",,0,\n"
             "2,2,2.0000,2.00,0.5,0.5,\"row 2\",\"row 2\",,0,\n");
@@ -59,18 +63,24 @@ TEST(MakeScript, ErrorsNameTheLine) {
   const Case cases[] = {
       {"column a long\n", "line 1: a `table NAME` line must come before its columns"},
       {"row 1\n", "line 1: a `table NAME` line must come first"},
-      {"table t\ncolumn a long\nrow 1\ncolumn b long\n", "line 4: columns must come before the table's rows"},
+      {"table t\ncolumn a long\nrow 1\ncolumn b long\n",
+       "line 4: columns must come before the table's rows"},
       {"table t\ncolumn a\n", "line 2: `column` needs a name and a type"},
       {"table t\ncolumn a int\n", "line 2: unknown column type \"int\""},
-      {"table t\ncolumn a long\nrow 1\t2\n", "line 3: more fields than the 1 columns of table \"t\""},
-      {"table t\ncolumn a long\ncolumn b long\nrow 1\n", "line 4: 1 fields for the 2 columns of table \"t\""},
-      {"table t\ncolumn a byte\nrow 256\n", "line 3: table \"t\", column \"a\": 256 is out of range for Byte"},
+      {"table t\ncolumn a long\nrow 1\t2\n",
+       "line 3: more fields than the 1 columns of table \"t\""},
+      {"table t\ncolumn a long\ncolumn b long\nrow 1\n",
+       "line 4: 1 fields for the 2 columns of table \"t\""},
+      {"table t\ncolumn a byte\nrow 256\n",
+       "line 3: table \"t\", column \"a\": 256 is out of range for Byte"},
       {"table t\ncolumn a long\nrow x\n", "line 3: column \"a\": \"x\" is not a whole number"},
-      {"table t\ncolumn a text(3)\ngenerate 2\n", "line 3: table \"t\", column \"a\": the text is longer than 3"},
+      {"table t\ncolumn a text(3)\ngenerate 2\n",
+       "line 3: table \"t\", column \"a\": the text is longer than 3"},
       {"table t\ncolumn a long\ngenerate -1\n", "line 3: `generate` needs a row count"},
       {"table t\ncolumn a long\ngenerate\n", "line 3: `generate` needs a row count"},
       {"table t\ntable u\n", "line 2: table \"t\" has no columns"},
-      {"table t\ncolumn a long\ntable T\ncolumn a long\nrow 1\n", "line 5: table \"T\": the name is used twice"},
+      {"table t\ncolumn a long\ntable T\ncolumn a long\nrow 1\n",
+       "line 5: table \"T\": the name is used twice"},
       {"tables t\n", "line 1: unknown instruction \"tables\""},
       {"", "end of input: no table"},
       {"table t\n", "end of input: table \"t\" has no columns"},
@@ -81,7 +91,8 @@ TEST(MakeScript, ErrorsNameTheLine) {
       runScript(writer, c.script);
       ADD_FAILURE() << "no error for: " << c.script;
     } catch (const ToolError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what() << "\nwanted: " << c.message;
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u)
+          << e.what() << "\nwanted: " << c.message;
     }
   }
 }

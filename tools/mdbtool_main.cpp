@@ -96,8 +96,8 @@ Arguments parseArguments(std::vector<std::string>& argv) {
       if (i + 1 == argv.size()) throw ToolError("--codepage needs a number");
       const std::string& n = argv[++i];
       const auto result = std::from_chars(n.data(), n.data() + n.size(), args.options.jet3CodePage);
-      if (n.empty() || result.ec != std::errc() || result.ptr != n.data() + n.size() || args.options.jet3CodePage == 0 ||
-          args.options.jet3CodePage > 65535) {
+      if (n.empty() || result.ec != std::errc() || result.ptr != n.data() + n.size() ||
+          args.options.jet3CodePage == 0 || args.options.jet3CodePage > 65535) {
         throw ToolError("--codepage needs a code page number, not \"" + n + "\"");
       }
     } else if (a == "--password") {
@@ -124,7 +124,8 @@ Arguments parseArguments(std::vector<std::string>& argv) {
 }
 
 void expectOperands(const Arguments& args, size_t count, const char* form) {
-  if (args.words.size() != count + 1) throw ToolError(std::string("usage: mdbtool ") + form + " (see mdbtool --help)");
+  if (args.words.size() != count + 1)
+    throw ToolError(std::string("usage: mdbtool ") + form + " (see mdbtool --help)");
 }
 
 void listTables(const Arguments& args, Output& out) {
@@ -189,7 +190,8 @@ void runQuery(const Arguments& args, Output& out) {
   // A total is worked out inside the read, so one that another program's writing would mix
   // is worked out again.
   std::unique_ptr<sql::ResultSet> result;
-  database->readAsItIsNow([&](const jet::TableSource& tables) { result = sql::execute(tables, args.words[2]); });
+  database->readAsItIsNow(
+      [&](const jet::TableSource& tables) { result = sql::execute(tables, args.words[2]); });
   const size_t width = result->columns().size();
   std::string& buffer = out.buffer();
   std::string field;
@@ -218,7 +220,8 @@ void makeDatabase(const Arguments& args) {
 // The password's copy in the process's own arguments, cleared once taken.
 void wipePasswordArgument(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string_view(argv[i]) == "--password") base::wipe(argv[i + 1], std::strlen(argv[i + 1]));
+    if (std::string_view(argv[i]) == "--password")
+      base::wipe(argv[i + 1], std::strlen(argv[i + 1]));
   }
 }
 

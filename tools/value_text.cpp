@@ -27,13 +27,15 @@ void appendValueText(std::string& out, const jet::Value& value) {
         if constexpr (std::is_same_v<T, std::monostate>) {
         } else if constexpr (std::is_same_v<T, bool>) {
           out += v ? '1' : '0';
-        } else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        } else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, float> ||
+                             std::is_same_v<T, double>) {
           appendNumber(out, v);
         } else if constexpr (std::is_same_v<T, jet::Currency>) {
           out += jet::decimalText(jet::decimalFromCurrency(v));
         } else if constexpr (std::is_same_v<T, jet::Decimal>) {
           out += jet::decimalText(v);
-        } else if constexpr (std::is_same_v<T, jet::DateTime> || std::is_same_v<T, jet::ExtendedDateTime>) {
+        } else if constexpr (std::is_same_v<T, jet::DateTime> ||
+                             std::is_same_v<T, jet::ExtendedDateTime>) {
           out += jet::toIsoText(v);
         } else if constexpr (std::is_same_v<T, std::string>) {
           out += v;

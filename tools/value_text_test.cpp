@@ -25,7 +25,7 @@ TEST(ValueText, EveryKindOfValue) {
       {true, "1"},
       {false, "0"},
       {int64_t{-9223372036854775807 - 1}, "-9223372036854775808"},
-      {0.1f, "0.1"},             // shortest for the float, not the double it widens to
+      {0.1f, "0.1"},  // shortest for the float, not the double it widens to
       {0.1, "0.1"},
       {1e300, "1e+300"},
       {-0.25, "-0.25"},
@@ -37,7 +37,8 @@ TEST(ValueText, EveryKindOfValue) {
       {jet::Decimal{5000, 3, false}, "5"},
       {jet::Decimal{5, 3, false}, "0.005"},
       {jet::Decimal{0, 2, true}, "0"},
-      {jet::Decimal{~static_cast<unsigned __int128>(0), 0, false}, "340282366920938463463374607431768211455"},
+      {jet::Decimal{~static_cast<unsigned __int128>(0), 0, false},
+       "340282366920938463463374607431768211455"},
       {jet::DateTime{45000.75}, "2023-03-15 18:00:00"},
       {jet::DateTime{-1.25}, "1899-12-29 06:00:00"},
       {std::string("人口, \"x\""), "人口, \"x\""},
@@ -49,7 +50,7 @@ TEST(ValueText, EveryKindOfValue) {
 
 TEST(Fields, CsvQuotesOnlyWhereNeededAndTabFieldsEscape) {
   const std::pair<const char*, const char*> csv[] = {
-      {"plain 人口", "plain 人口"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"plain 人口", "plain 人口"},     {"a,b", "\"a,b\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {"", "\"\""},
   };
   for (const auto& [field, want] : csv) {

@@ -42,7 +42,8 @@ class ComponentsTest : public ::testing::Test {
     dataaccess::setConnectionFactory([this] {
       return std::make_unique<dataaccess::Connection>(dataaccess::testing::registryWith(provider));
     });
-    runtime::setExceptionHandler([this](const std::exception& failure) { handled.push_back(failure.what()); });
+    runtime::setExceptionHandler(
+        [this](const std::exception& failure) { handled.push_back(failure.what()); });
     answerWithTotal(12.0);
   }
 
@@ -122,18 +123,21 @@ TEST_F(ComponentsTest, StartUpOpensTheConnectionOnceWithEverySettingApplied) {
 TEST_F(ComponentsTest, FailedStartUpOpenIsHandledOnceAndEachClickTriesAgain) {
   bool fileThere = false;
   provider->onOpen = [&](const dataaccess::OpenRequest&) {
-    if (!fileThere) throw jet::Error(jet::ErrorCode::FileNotFound, "Could not find file '/home/u/db1.mdb'.");
+    if (!fileThere)
+      throw jet::Error(jet::ErrorCode::FileNotFound, "Could not find file '/home/u/db1.mdb'.");
   };
   readLayout();
   EXPECT_EQ(handled, std::vector<std::string>{"Could not find file '/home/u/db1.mdb'"});
   EXPECT_FALSE(connection().connected());
 
-  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button1Click(); }), "Could not find file '/home/u/db1.mdb'");
+  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button1Click(); }),
+            "Could not find file '/home/u/db1.mdb'");
   EXPECT_FALSE(query1().active());
   EXPECT_EQ(log.opens, 2);
 
   // Button2 tries twice: once binding the new text (ignored), once opening (shown).
-  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button2Click(); }), "Could not find file '/home/u/db1.mdb'");
+  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button2Click(); }),
+            "Could not find file '/home/u/db1.mdb'");
   EXPECT_EQ(log.opens, 4);
   EXPECT_EQ(query2().sql().count(), 1u);
   EXPECT_FALSE(query2().active());
@@ -177,12 +181,14 @@ TEST_F(ComponentsTest, FieldTextFollowsTheValueAndTheSeparator) {
 TEST_F(ComponentsTest, MissingFieldIsNamedWithTheQueryAndLeavesItOpen) {
   provider->onExecute = [](std::string_view) {
     std::vector<FakeResult> results;
-    results.push_back(rowSet({{"Total", jet::DataType::Long, 0, 0}, {"TOTAL", jet::DataType::Long, 0, 0}},
-                             {{int64_t{1}, int64_t{2}}}));
+    results.push_back(
+        rowSet({{"Total", jet::DataType::Long, 0, 0}, {"TOTAL", jet::DataType::Long, 0, 0}},
+               {{int64_t{1}, int64_t{2}}}));
     return results;
   };
   readLayout();
-  EXPECT_EQ(failureOf<EDatabaseError>([&] { button1Click(); }), "ADOQuery1: Field '人口总数' not found");
+  EXPECT_EQ(failureOf<EDatabaseError>([&] { button1Click(); }),
+            "ADOQuery1: Field '人口总数' not found");
   EXPECT_TRUE(query1().active());
   EXPECT_EQ(query1().fieldByName("total").asString(), "1");  // first match wins
   EXPECT_STREQ(EDatabaseError("x").kind(), "EDatabaseError");
@@ -216,7 +222,8 @@ TEST_F(ComponentsTest, StatementFailureComesWithTheEngineMessageAndLeavesTheQuer
   provider->onExecute = [](std::string_view) -> std::vector<FakeResult> {
     throw jet::Error(jet::ErrorCode::UnknownColumn, "Column '人数' not found in table '人口表'.");
   };
-  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button1Click(); }), "Column '人数' not found in table '人口表'");
+  EXPECT_EQ(failureOf<dataaccess::Error>([&] { button1Click(); }),
+            "Column '人数' not found in table '人口表'");
   EXPECT_FALSE(query1().active());
   EXPECT_EQ(log.liveRowSets, 0);
   EXPECT_TRUE(query1().fields().empty());
@@ -241,13 +248,15 @@ TEST_F(ComponentsTest, ChangingTheLinesClosesTheQueryAndRescansMarkers) {
   };
   query2().sql().add("where a = :A and b = ':no' and c = :人");
   EXPECT_FALSE(query2().active());
-  EXPECT_EQ(query2().commandText(), std::string(kStatement) + "\r\nwhere a = ? and b = ':no' and c = ?\r\n");
+  EXPECT_EQ(query2().commandText(),
+            std::string(kStatement) + "\r\nwhere a = ? and b = ':no' and c = ?\r\n");
   ASSERT_EQ(query2().parameters().size(), 2u);
   EXPECT_EQ(query2().parameters()[0].name, "A");
   EXPECT_EQ(query2().parameters()[1].name, "人");
 
   provider->onDescribe = [](std::string_view) {
-    return std::vector<dataaccess::ParameterInfo>{{"", jet::DataType::Long}, {"", jet::DataType::Double}};
+    return std::vector<dataaccess::ParameterInfo>{{"", jet::DataType::Long},
+                                                  {"", jet::DataType::Double}};
   };
   query2().sql().setLines({"select * from t where a = :A and c = :人"});
   EXPECT_EQ(query2().parameters()[1].dataType, jet::DataType::Double);
@@ -265,7 +274,8 @@ TEST_F(ComponentsTest, QueryWithoutConnectionFailsClearly) {
   readLayout();
   query2().setConnection(nullptr);
   query2().sql().add(kStatement);  // binding fails, ignored
-  EXPECT_EQ(failureOf<EDatabaseError>([&] { query2().open(); }), "ADOQuery2: Missing Connection or ConnectionString");
+  EXPECT_EQ(failureOf<EDatabaseError>([&] { query2().open(); }),
+            "ADOQuery2: Missing Connection or ConnectionString");
   EXPECT_EQ(connection().dataSets().size(), 1u);
 }
 
@@ -315,20 +325,26 @@ TEST_F(ComponentsTest, ComponentsSurviveEitherOrderOfDestruction) {
 }
 
 TEST_F(ComponentsTest, LayerThatCannotBeCreatedStopsTheLayoutWithTheInstallationMessage) {
-  dataaccess::setConnectionFactory([]() -> std::unique_ptr<dataaccess::Connection> { throw std::bad_alloc(); });
+  dataaccess::setConnectionFactory(
+      []() -> std::unique_ptr<dataaccess::Connection> { throw std::bad_alloc(); });
   const std::string message = failureOf<dataaccess::CreationError>([&] { readLayout(); });
   EXPECT_EQ(message,
-            "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 (or later) "
+            "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 "
+            "(or later) "
             "have been properly installed");
 }
 
 TEST_F(ComponentsTest, BadSettingsAreLayoutErrors) {
   const std::string layout = testing::unit1Layout();
-  const std::string badCursor = std::string(layout).replace(layout.find("ctStatic"), 8, "ctSideways");
-  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badCursor); }).find("ctSideways"), std::string::npos);
-  const std::string badReference =
-      std::string(layout).replace(layout.find("Connection = ADOConnection1"), 27, "Connection = ADOQuery2");
-  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badReference); }).find("not a TADOConnection"),
+  const std::string badCursor =
+      std::string(layout).replace(layout.find("ctStatic"), 8, "ctSideways");
+  EXPECT_NE(failureOf<runtime::LayoutError>([&] { readLayout(badCursor); }).find("ctSideways"),
+            std::string::npos);
+  const std::string badReference = std::string(layout).replace(
+      layout.find("Connection = ADOConnection1"), 27, "Connection = ADOQuery2");
+  EXPECT_NE(failureOf<runtime::LayoutError>([&] {
+              readLayout(badReference);
+            }).find("not a TADOConnection"),
             std::string::npos);
 }
 

@@ -9,7 +9,8 @@
 
 namespace ui {
 
-inline constexpr std::string_view kPopulationTotalStatement = "select sum(人数) as 人口总数 from 人口表";
+inline constexpr std::string_view kPopulationTotalStatement =
+    "select sum(人数) as 人口总数 from 人口表";
 inline constexpr std::string_view kTotalColumn = "人口总数";
 
 // Shows a text to the user and returns once it was seen.

@@ -35,10 +35,11 @@ class PopulationTotalTest : public ::testing::Test {
 
   void SetUp() override {
     testing::registerClasses();
-    runtime::setExceptionHandler([this](const std::exception& failure) { handled.push_back(failure.what()); });
+    runtime::setExceptionHandler(
+        [this](const std::exception& failure) { handled.push_back(failure.what()); });
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() / ("population_" + std::string(test->name()) + "_" +
-                                          std::to_string(::getpid()));
+    folder = fs::temp_directory_path() /
+             ("population_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     previousFolder = fs::current_path();
     fs::current_path(folder);  // the connection string names the bare file "db1.mdb"
@@ -54,7 +55,8 @@ class PopulationTotalTest : public ::testing::Test {
   static void writeDatabase(jet::DataType type, std::vector<jet::Value> counts,
                             const std::string& column = "人数") {
     jet::Writer writer;
-    jet::WriterTable& table = writer.addTable("人口表", {{"地区", jet::DataType::Text}, {column, type}});
+    jet::WriterTable& table =
+        writer.addTable("人口表", {{"地区", jet::DataType::Text}, {column, type}});
     for (const auto& count : counts) table.addRow({jet::Value{std::string("某地")}, count});
     writer.save("db1.mdb");
   }
@@ -97,12 +99,15 @@ TEST_F(PopulationTotalTest, EachClickReadsTheFileAsAnotherProgramLastWroteIt) {
   int rewrites = 0;
   const auto rewrite = [&](jet::Writer& writer) {
     writer.save("db1.mdb");
-    fs::last_write_time("db1.mdb", fs::file_time_type::clock::now() + std::chrono::seconds(++rewrites));
+    fs::last_write_time("db1.mdb",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(++rewrites));
   };
   const auto population = [&](std::vector<int64_t> counts, bool otherTableFirst) {
     jet::Writer writer;
-    if (otherTableFirst) writer.addTable("其他表", {{"人数", jet::DataType::Long}}).addRow({int64_t{1}});
-    jet::WriterTable& table = writer.addTable("人口表", {{"地区", jet::DataType::Text}, {"人数", jet::DataType::Long}});
+    if (otherTableFirst)
+      writer.addTable("其他表", {{"人数", jet::DataType::Long}}).addRow({int64_t{1}});
+    jet::WriterTable& table =
+        writer.addTable("人口表", {{"地区", jet::DataType::Text}, {"人数", jet::DataType::Long}});
     for (int64_t count : counts) table.addRow({std::string("某地"), count});
     rewrite(writer);
   };
@@ -127,8 +132,10 @@ TEST_F(PopulationTotalTest, EachClickReadsTheFileAsAnotherProgramLastWroteIt) {
         .addRow({std::string("某地"), int64_t{1}});
     rewrite(writer);
   }
-  for (const std::string& message : {failureOf([&] { button1Click(); }), failureOf([&] { button2Click(); })}) {
-    EXPECT_NE(message.find("cannot find the input table or query '人口表'"), std::string::npos) << message;
+  for (const std::string& message :
+       {failureOf([&] { button1Click(); }), failureOf([&] { button2Click(); })}) {
+    EXPECT_NE(message.find("cannot find the input table or query '人口表'"), std::string::npos)
+        << message;
   }
 
   population({3, 4, 5}, false);

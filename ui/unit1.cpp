@@ -15,8 +15,8 @@ template <class Component>
 Component* bound(runtime::TComponent& form, std::string_view name) {
   auto* component = dynamic_cast<Component*>(form.findComponent(name));
   if (!component) {
-    throw runtime::LayoutError(form.name() + ": the stored layout has no component " + std::string(name) +
-                               " of the declared class");
+    throw runtime::LayoutError(form.name() + ": the stored layout has no component " +
+                               std::string(name) + " of the declared class");
   }
   return component;
 }
@@ -42,8 +42,12 @@ runtime::NotifyEvent TForm1::findMethod(std::string_view name) {
   return {};
 }
 
-void TForm1::Button1Click(runtime::TComponent* /*sender*/) { showStoredQueryTotal(*ADOQuery1, win32::showMessage); }
+void TForm1::Button1Click(runtime::TComponent* /*sender*/) {
+  showStoredQueryTotal(*ADOQuery1, win32::showMessage);
+}
 
-void TForm1::Button2Click(runtime::TComponent* /*sender*/) { showRebuiltQueryTotal(*ADOQuery2, win32::showMessage); }
+void TForm1::Button2Click(runtime::TComponent* /*sender*/) {
+  showRebuiltQueryTotal(*ADOQuery2, win32::showMessage);
+}
 
 }  // namespace ui

@@ -24,9 +24,10 @@ constexpr wchar_t kWindowClass[] = L"TApplication";
 struct ApplicationMessages {
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TApplication* application = TApplication::current();
-    if (!application || application->handle_ != window) return DefWindowProcW(window, message, wParam, lParam);
-    const std::optional<LRESULT> result =
-        dispatchGuarded([&] { return handle(*application, message, wParam); }, std::optional<LRESULT>(0));
+    if (!application || application->handle_ != window)
+      return DefWindowProcW(window, message, wParam, lParam);
+    const std::optional<LRESULT> result = dispatchGuarded(
+        [&] { return handle(*application, message, wParam); }, std::optional<LRESULT>(0));
     return result ? *result : DefWindowProcW(window, message, wParam, lParam);
   }
 
@@ -39,18 +40,16 @@ struct ApplicationMessages {
           case SC_CLOSE: closeMainForm(application); return 0;
           default: return std::nullopt;
         }
-      case WM_CLOSE:
-        closeMainForm(application);
-        return 0;
+      case WM_CLOSE: closeMainForm(application); return 0;
       case WM_SETFOCUS:
         // Activated from the task bar: the focus belongs to the main form.
-        if (TForm* form = application.mainForm(); form && form->visible() && IsWindowEnabled(form->handle())) {
+        if (TForm* form = application.mainForm();
+            form && form->visible() && IsWindowEnabled(form->handle())) {
           SetFocus(form->handle());
           return 0;
         }
         return std::nullopt;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 
@@ -82,8 +81,8 @@ TApplication::TApplication() {
   currentApplication = this;
   handle_ = CreateWindowExW(0, kWindowClass, toWide(title_).c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                            nullptr, instance, nullptr);
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
+                            0, nullptr, nullptr, instance, nullptr);
   if (!handle_) {
     currentApplication = nullptr;
     throwLastError("Cannot create the application window");
@@ -120,14 +119,16 @@ void TApplication::run() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
-  const int command = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+  const int command =
+      (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
   if (command == SW_SHOWMINNOACTIVE) {
     hiddenByMinimize_ = {mainForm_};
     ShowWindow(handle_, SW_SHOWMINNOACTIVE);
   } else {
     // Shown without activation: the main form takes it.
     ShowWindow(handle_, SW_SHOWNA);
-    mainForm_->show(command == SW_SHOWMAXIMIZED ? TForm::ShowState::Maximized : TForm::ShowState::Normal);
+    mainForm_->show(command == SW_SHOWMAXIMIZED ? TForm::ShowState::Maximized
+                                                : TForm::ShowState::Normal);
   }
   MSG message;
   for (;;) {

@@ -15,7 +15,8 @@ class TButton : public TControl {
 
   std::string_view className() const override { return "TButton"; }
   // Stored settings: TabOrder, OnClick; the rest goes to TControl.
-  void setProperty(std::string_view property, const runtime::LayoutValue& value, runtime::LayoutReader& reader) override;
+  void setProperty(std::string_view property, const runtime::LayoutValue& value,
+                   runtime::LayoutReader& reader) override;
 
   int tabOrder() const { return tabOrder_; }
   void setTabOrder(int tabOrder) { tabOrder_ = tabOrder; }

@@ -12,9 +12,7 @@ TEST(CharsetNamed, WholeNamesWithoutRegardToCaseGiveTheSystemsValues) {
   } cases[] = {
       {"DEFAULT_CHARSET", 1},  // the window's stored font
       {"ANSI_CHARSET", 0},     // the first and the last value
-      {"oem_charset", 255},
-      {"GB2312_CHARSET", 134},
-      {"KLINGON_CHARSET", std::nullopt},
+      {"oem_charset", 255},      {"GB2312_CHARSET", 134}, {"KLINGON_CHARSET", std::nullopt},
       {"DEFAULT", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(charsetNamed(c.name), c.value) << c.name;

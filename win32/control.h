@@ -14,7 +14,8 @@ class TControl : public runtime::TComponent {
   using TComponent::TComponent;
 
   // Stored settings: Left, Top, Width, Height, Caption; the rest goes to TComponent.
-  void setProperty(std::string_view property, const runtime::LayoutValue& value, runtime::LayoutReader& reader) override;
+  void setProperty(std::string_view property, const runtime::LayoutValue& value,
+                   runtime::LayoutReader& reader) override;
 
   // Position and size as designed (or scaled); the native window takes them when created.
   const Bounds& bounds() const { return bounds_; }

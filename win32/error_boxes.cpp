@@ -44,7 +44,8 @@ void showStartupText(std::string_view kind, const void* origin, std::string_view
       offset = 0;
     }
     const std::string text = runtime::startupErrorText(kind, module, offset, message);
-    MessageBoxW(nullptr, toWide(text).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    MessageBoxW(nullptr, toWide(text).c_str(), L"Application Error",
+                MB_OK | MB_ICONSTOP | MB_TASKMODAL);
   } catch (...) {
     // As above.
   }
@@ -75,6 +76,8 @@ void showStartupError(const std::exception& failure) noexcept {
   }
 }
 
-void showStartupUnknownError() noexcept { showStartupText(kUnknownKind, lastThrowSite(), kUnknownMessage); }
+void showStartupUnknownError() noexcept {
+  showStartupText(kUnknownKind, lastThrowSite(), kUnknownMessage);
+}
 
 }  // namespace win32

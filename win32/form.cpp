@@ -50,7 +50,8 @@ struct FormMessages {
   }
 
   // A result when the message is handled here; nothing to leave it to the system.
-  static std::optional<LRESULT> handle(TForm& form, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static std::optional<LRESULT> handle(TForm& form, HWND window, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
     switch (message) {
       case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
@@ -68,8 +69,7 @@ struct FormMessages {
         FillRect(reinterpret_cast<HDC>(wParam), &client, form.brush_);
         return 1;
       }
-      case WM_CTLCOLORBTN:
-        return reinterpret_cast<LRESULT>(form.brush_);
+      case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(form.brush_);
       case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) form.updateScrollBars();
         return std::nullopt;
@@ -86,9 +86,7 @@ struct FormMessages {
         }
         if (HIWORD(wParam) == 0) form.restoreFocus();  // not while minimised
         return 0;
-      case WM_SETFOCUS:
-        form.restoreFocus();
-        return 0;
+      case WM_SETFOCUS: form.restoreFocus(); return 0;
       case WM_SYSCOMMAND:
         // The main form never goes to an icon of its own: the application does, taking it along.
         if ((wParam & 0xFFF0) == SC_MINIMIZE && isMainForm(form)) {
@@ -99,8 +97,7 @@ struct FormMessages {
       case WM_DESTROY:
         if (isMainForm(form)) PostQuitMessage(0);
         return std::nullopt;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 };
@@ -229,9 +226,10 @@ void TForm::createHandle(WindowHandle owner) {
   registerFormClass(windowClass);
   const Bounds& frame = bounds();
   // The window procedure stores the handle at WM_NCCREATE.
-  HWND window = CreateWindowExW(0, windowClass.c_str(), toWide(caption()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                frame.left, frame.top, frame.width, frame.height, owner, nullptr,
-                                GetModuleHandleW(nullptr), this);
+  HWND window =
+      CreateWindowExW(0, windowClass.c_str(), toWide(caption()).c_str(),
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, frame.left, frame.top, frame.width,
+                      frame.height, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) throwLastError("Cannot create the window " + name());
   tabOrder_ = controlsInTabOrder();
   int id = kFirstControlId;
@@ -258,7 +256,8 @@ void TForm::close() {
 void TForm::focusNext(TButton* from, bool backward) {
   const auto count = static_cast<int>(tabOrder_.size());
   const auto found = std::find(tabOrder_.begin(), tabOrder_.end(), from);
-  int index = found == tabOrder_.end() ? (backward ? 0 : -1) : static_cast<int>(found - tabOrder_.begin());
+  int index =
+      found == tabOrder_.end() ? (backward ? 0 : -1) : static_cast<int>(found - tabOrder_.begin());
   for (int step = 0; step < count; ++step) {
     index = (index + (backward ? count - 1 : 1)) % count;
     HWND candidate = tabOrder_[index]->handle();
@@ -272,8 +271,8 @@ void TForm::focusNext(TButton* from, bool backward) {
 
 void TForm::restoreFocus() {
   auto focusable = [this](HWND candidate) {
-    return candidate && IsWindow(candidate) && IsChild(handle_, candidate) && IsWindowVisible(candidate) &&
-           IsWindowEnabled(candidate);
+    return candidate && IsWindow(candidate) && IsChild(handle_, candidate) &&
+           IsWindowVisible(candidate) && IsWindowEnabled(candidate);
   };
   if (!focusable(focused_)) {
     focused_ = nullptr;
@@ -300,11 +299,21 @@ void TForm::updateScrollBars() {
   for (int pass = 0; pass < 2; ++pass) {
     RECT client;
     GetClientRect(handle_, &client);
-    SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(contentWidth - 1, 0),
-                          static_cast<UINT>(client.right), 0, 0};
+    SCROLLINFO horizontal{sizeof(SCROLLINFO),
+                          SIF_RANGE | SIF_PAGE,
+                          0,
+                          std::max(contentWidth - 1, 0),
+                          static_cast<UINT>(client.right),
+                          0,
+                          0};
     SetScrollInfo(handle_, SB_HORZ, &horizontal, TRUE);
-    SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(contentHeight - 1, 0),
-                        static_cast<UINT>(client.bottom), 0, 0};
+    SCROLLINFO vertical{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE,
+                        0,
+                        std::max(contentHeight - 1, 0),
+                        static_cast<UINT>(client.bottom),
+                        0,
+                        0};
     SetScrollInfo(handle_, SB_VERT, &vertical, TRUE);
   }
   updatingScrollBars_ = false;
@@ -340,7 +349,8 @@ void TForm::scrollTo(int x, int y) {
   if (x == scrollX_ && y == scrollY_) return;
   scrollX_ = x;
   scrollY_ = y;
-  for (TButton* button : tabOrder_) button->moveTo(button->bounds().left - x, button->bounds().top - y);
+  for (TButton* button : tabOrder_)
+    button->moveTo(button->bounds().left - x, button->bounds().top - y);
   InvalidateRect(handle_, nullptr, TRUE);
 }
 

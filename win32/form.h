@@ -15,7 +15,7 @@ namespace win32 {
 class TButton;
 
 struct FontSettings {
-  uint8_t charset = 1;  // DEFAULT_CHARSET
+  uint8_t charset = 1;                  // DEFAULT_CHARSET
   Color color{Color::Kind::System, 8};  // clWindowText
   int height = -11;  // negative: character height in pixels, as the system's LOGFONT takes it
   std::string name = "MS Sans Serif";
@@ -28,7 +28,8 @@ class TForm : public TControl {
 
   // Stored settings: Color, Font.Charset, Font.Color, Font.Height, Font.Name, PixelsPerInch,
   // TextHeight; the rest goes to TControl (Left, Top, Width and Height are the outer frame).
-  void setProperty(std::string_view property, const runtime::LayoutValue& value, runtime::LayoutReader& reader) override;
+  void setProperty(std::string_view property, const runtime::LayoutValue& value,
+                   runtime::LayoutReader& reader) override;
 
   // Fits the form to this screen: the font by screen density over the designed density,
   // then the controls by the measured text height over the designed one.

@@ -31,13 +31,14 @@ struct DialogState {
 // An in-memory dialog template (DLGTEMPLATE and DLGITEMTEMPLATE records), built word by word.
 class DialogTemplate {
  public:
-  DialogTemplate(DWORD style, const std::wstring& title, WORD pointSize, const std::wstring& face, WORD itemCount) {
+  DialogTemplate(DWORD style, const std::wstring& title, WORD pointSize, const std::wstring& face,
+                 WORD itemCount) {
     addDword(style);
     addDword(0);  // extended style
     words_.push_back(itemCount);
     for (int i = 0; i < 4; ++i) words_.push_back(0);  // x, y, cx, cy: placed at WM_INITDIALOG
-    words_.push_back(0);  // no menu
-    words_.push_back(0);  // the system dialog class
+    words_.push_back(0);                              // no menu
+    words_.push_back(0);                              // the system dialog class
     addText(title);
     words_.push_back(pointSize);
     addText(face);
@@ -115,8 +116,10 @@ void arrange(HWND dialog, const std::wstring& text) {
   RECT textArea{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
   if (!text.empty()) {
     HDC context = GetDC(label);
-    HGDIOBJ previous = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
-    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &textArea, kTextFormat | DT_CALCRECT);
+    HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &textArea,
+              kTextFormat | DT_CALCRECT);
     SelectObject(context, previous);
     ReleaseDC(label, context);
   } else {
@@ -138,8 +141,10 @@ void arrange(HWND dialog, const std::wstring& text) {
   const MessageDialogLayout layout =
       layoutMessageDialog(textArea.right - textArea.left, textArea.bottom - textArea.top, spacing);
 
-  MoveWindow(label, layout.text.left, layout.text.top, layout.text.width, layout.text.height, FALSE);
-  MoveWindow(button, layout.button.left, layout.button.top, layout.button.width, layout.button.height, FALSE);
+  MoveWindow(label, layout.text.left, layout.text.top, layout.text.width, layout.text.height,
+             FALSE);
+  MoveWindow(button, layout.button.left, layout.button.top, layout.button.width,
+             layout.button.height, FALSE);
 
   RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
@@ -147,7 +152,8 @@ void arrange(HWND dialog, const std::wstring& text) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   SetWindowPos(dialog, nullptr, centredOrigin(width, GetSystemMetrics(SM_CXSCREEN)),
-               centredOrigin(height, GetSystemMetrics(SM_CYSCREEN)), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+               centredOrigin(height, GetSystemMetrics(SM_CYSCREEN)), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -163,13 +169,13 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
               // The other windows come back before the dialog goes, so the activation
               // returns to them and not to another program.
-              reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER))->modal->enableAgain();
+              reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER))
+                  ->modal->enableAgain();
               EndDialog(dialog, IDOK);
               return TRUE;
             }
             return FALSE;
-          default:
-            return FALSE;
+          default: return FALSE;
         }
       },
       static_cast<INT_PTR>(FALSE));
@@ -185,15 +191,18 @@ void showMessage(std::string_view text) {
   WORD pointSize = 0;
   dialogFont(face, pointSize);
 
-  DialogTemplate dialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, title, pointSize,
-                                face, 2);
-  dialogTemplate.addItem(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kLabelId, kStaticClassAtom, L"");
-  dialogTemplate.addItem(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, kButtonClassAtom, L"OK");
+  DialogTemplate dialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                title, pointSize, face, 2);
+  dialogTemplate.addItem(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kLabelId, kStaticClassAtom,
+                         L"");
+  dialogTemplate.addItem(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+                         kButtonClassAtom, L"OK");
 
   ModalScope modal(owner);
   DialogState state{toWide(text), &modal};
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate.get(), owner,
-                                                 &dialogProcedure, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate.get(), owner,
+                              &dialogProcedure, reinterpret_cast<LPARAM>(&state));
   if (result == -1) throwLastError("Cannot show the message dialog");
 }
 

@@ -4,15 +4,18 @@
 
 namespace win32 {
 
-MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight, const MessageDialogSpacing& spacing) {
+MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight,
+                                        const MessageDialogSpacing& spacing) {
   textWidth = std::max(textWidth, 0);
   textHeight = std::max(textHeight, 0);
   MessageDialogLayout layout;
   const int contentWidth = std::max(textWidth, spacing.buttonWidth);
-  layout.clientWidth = std::max(contentWidth + 2 * spacing.horizontalMargin, spacing.minimumClientWidth);
+  layout.clientWidth =
+      std::max(contentWidth + 2 * spacing.horizontalMargin, spacing.minimumClientWidth);
   layout.text = {spacing.horizontalMargin, spacing.verticalMargin, textWidth, textHeight};
   const int buttonTop = spacing.verticalMargin + textHeight + spacing.gap;
-  layout.button = {(layout.clientWidth - spacing.buttonWidth) / 2, buttonTop, spacing.buttonWidth, spacing.buttonHeight};
+  layout.button = {(layout.clientWidth - spacing.buttonWidth) / 2, buttonTop, spacing.buttonWidth,
+                   spacing.buttonHeight};
   layout.clientHeight = buttonTop + spacing.buttonHeight + spacing.verticalMargin;
   return layout;
 }

@@ -24,7 +24,8 @@ struct MessageDialogLayout {
 
 // The text (already measured, wrapped) at the top left, the one button centred below it.
 // The dialog is never narrower than its button or than spacing.minimumClientWidth.
-MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight, const MessageDialogSpacing& spacing);
+MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight,
+                                        const MessageDialogSpacing& spacing);
 
 // The left (or top) edge that centres an extent of `size` on a screen of `screenSize`; never
 // off the screen's start, so a window larger than the screen keeps its caption reachable.

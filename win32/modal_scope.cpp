@@ -17,7 +17,8 @@ BOOL CALLBACK disableOne(HWND window, LPARAM context) {
 
 }  // namespace
 
-ModalScope::ModalScope(WindowHandle boxOwner) : boxOwner_(boxOwner), previouslyActive_(GetActiveWindow()) {
+ModalScope::ModalScope(WindowHandle boxOwner)
+    : boxOwner_(boxOwner), previouslyActive_(GetActiveWindow()) {
   std::pair<HWND, std::vector<HWND>*> context{boxOwner_, &disabled_};
   EnumThreadWindows(GetCurrentThreadId(), disableOne, reinterpret_cast<LPARAM>(&context));
 }

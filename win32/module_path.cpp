@@ -30,7 +30,8 @@ std::string executablePath() { return toUtf8(modulePath(nullptr)); }
 
 bool moduleContaining(const void* address, std::string& fileName, uintptr_t& offset) {
   HMODULE module = nullptr;
-  if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+  if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                          GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                       static_cast<LPCWSTR>(address), &module)) {
     return false;
   }

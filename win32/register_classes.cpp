@@ -6,7 +6,8 @@
 namespace win32 {
 
 void registerClasses() {
-  runtime::ClassRegistry::instance().add("TButton", [](runtime::TComponent* owner) { return new TButton(owner); });
+  runtime::ClassRegistry::instance().add(
+      "TButton", [](runtime::TComponent* owner) { return new TButton(owner); });
 }
 
 }  // namespace win32

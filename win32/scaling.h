@@ -29,13 +29,16 @@ struct Bounds {
 // Each of position and size scaled on its own, so a control keeps its designed size
 // in proportion to the font whatever its place.
 constexpr Bounds scaleBounds(const Bounds& bounds, int numerator, int denominator) {
-  return {scaleRounded(bounds.left, numerator, denominator), scaleRounded(bounds.top, numerator, denominator),
-          scaleRounded(bounds.width, numerator, denominator), scaleRounded(bounds.height, numerator, denominator)};
+  return {scaleRounded(bounds.left, numerator, denominator),
+          scaleRounded(bounds.top, numerator, denominator),
+          scaleRounded(bounds.width, numerator, denominator),
+          scaleRounded(bounds.height, numerator, denominator)};
 }
 
 // The font height for a screen of screenPixelsPerInch, the form having been designed at
 // designPixelsPerInch. Unchanged on a screen of the design density.
-constexpr int fontHeightForScreen(int storedHeight, int screenPixelsPerInch, int designPixelsPerInch) {
+constexpr int fontHeightForScreen(int storedHeight, int screenPixelsPerInch,
+                                  int designPixelsPerInch) {
   if (screenPixelsPerInch == designPixelsPerInch) return storedHeight;
   return scaleRounded(storedHeight, screenPixelsPerInch, designPixelsPerInch);
 }

@@ -17,10 +17,10 @@ TEST(ScaleRounded, RoundsHalvesAwayFromZeroLikeMulDiv) {
       {25, 16, 13, 31},     // 30.77
       {8, 15, 13, 9},       // 9.23
       {0, 7, 3, 0},
-      {10, -3, 4, -8},      // -7.5 from a negative numerator
-      {10, 3, -4, -8},      // and from a negative denominator
+      {10, -3, 4, -8},                               // -7.5 from a negative numerator
+      {10, 3, -4, -8},                               // and from a negative denominator
       {1'000'000, 1'000'000, 1'000, 1'000'000'000},  // the product needs 64 bits
-      {42, 5, 0, 42},       // no density: unchanged rather than a division by zero
+      {42, 5, 0, 42},  // no density: unchanged rather than a division by zero
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scaleRounded(c.value, c.numerator, c.denominator), c.expected)

@@ -17,7 +17,8 @@ void rejectSetting(std::string_view problem) { throw runtime::LayoutError(std::s
 int storedInteger(const runtime::LayoutValue& value, int minimum, int maximum) {
   const int64_t number = value.asInteger();
   if (number < minimum || number > maximum) {
-    rejectSetting("expected a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum));
+    rejectSetting("expected a whole number from " + std::to_string(minimum) + " to " +
+                  std::to_string(maximum));
   }
   return static_cast<int>(number);
 }
@@ -34,7 +35,8 @@ Color storedColor(const runtime::LayoutValue& value) {
 }
 
 uint8_t storedCharset(const runtime::LayoutValue& value) {
-  if (value.kind == runtime::LayoutValue::Kind::Integer) return static_cast<uint8_t>(storedInteger(value, 0, 255));
+  if (value.kind == runtime::LayoutValue::Kind::Integer)
+    return static_cast<uint8_t>(storedInteger(value, 0, 255));
   std::optional<uint8_t> charset;
   if (value.kind == runtime::LayoutValue::Kind::Identifier) charset = charsetNamed(value.text);
   if (!charset) rejectSetting("expected a character set such as DEFAULT_CHARSET");

@@ -41,8 +41,9 @@ std::string failureReading(const std::string& setting) {
 
 TEST(StoredSetting, ReadsValuesThatFit) {
   SettingsForm form;
-  runtime::LayoutReader::read(
-      form, "object Form1: TSettingsForm\n  left = -100\n  Color = clBtnFace\n  Font.Charset = 134\nend\n");
+  runtime::LayoutReader::read(form,
+                              "object Form1: TSettingsForm\n  left = -100\n  Color = clBtnFace\n  "
+                              "Font.Charset = 134\nend\n");
   EXPECT_EQ(form.left, -100);
   EXPECT_EQ(form.color, (Color{Color::Kind::System, 15}));
   EXPECT_EQ(form.charset, 134);
@@ -55,7 +56,8 @@ TEST(StoredSetting, AValueThatDoesNotFitNamesItsPlaceOnce) {
   } cases[] = {
       {"Left = 101", "Form1.Left, line 2: expected a whole number from -100 to 100"},
       {"Left = 'x'", "Form1.Left, line 2: expected an integer, found a string"},
-      {"Color = clPlaid", "Form1.Color, line 2: expected a colour such as clBtnFace or an RGB value"},
+      {"Color = clPlaid",
+       "Form1.Color, line 2: expected a colour such as clBtnFace or an RGB value"},
       {"Font.Charset = 256", "Form1.Font.Charset, line 2: expected a whole number from 0 to 255"},
       {"Font.Charset = NO_CHARSET",
        "Form1.Font.Charset, line 2: expected a character set such as DEFAULT_CHARSET"},

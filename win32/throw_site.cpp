@@ -12,7 +12,7 @@ extern "C" {
 
 // The linker sends every call of __cxa_throw here first.
 [[noreturn]] __attribute__((noinline)) void __wrap___cxa_throw(void* object, std::type_info* type,
-                                                                void (*destroy)(void*)) {
+                                                               void (*destroy)(void*)) {
   mostRecentThrowSite = __builtin_return_address(0);
   __real___cxa_throw(object, type, destroy);
 }

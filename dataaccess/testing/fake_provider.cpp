@@ -21,7 +21,9 @@ class FakeRowSet : public sql::ResultSet {
     current_ = next_++;
     return true;
   }
-  const jet::Value& value(size_t column) const override { return result_.rows.at(current_).at(column); }
+  const jet::Value& value(size_t column) const override {
+    return result_.rows.at(current_).at(column);
+  }
 
  private:
   FakeResult result_;
@@ -66,7 +68,8 @@ class FakeSession : public Session {
 
 }  // namespace
 
-FakeResult rowSet(std::vector<sql::ResultColumn> columns, std::vector<std::vector<jet::Value>> rows) {
+FakeResult rowSet(std::vector<sql::ResultColumn> columns,
+                  std::vector<std::vector<jet::Value>> rows) {
   return FakeResult{true, std::move(columns), std::move(rows)};
 }
 

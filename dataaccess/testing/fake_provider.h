@@ -19,11 +19,12 @@ struct FakeResult {
   std::vector<std::vector<jet::Value>> rows;
 };
 
-FakeResult rowSet(std::vector<sql::ResultColumn> columns, std::vector<std::vector<jet::Value>> rows);
+FakeResult rowSet(std::vector<sql::ResultColumn> columns,
+                  std::vector<std::vector<jet::Value>> rows);
 FakeResult notARowSet();
 
 struct FakeLog {
-  int opens = 0;              // successful and failed
+  int opens = 0;  // successful and failed
   int executes = 0;
   int describes = 0;
   int liveSessions = 0;

@@ -24,12 +24,14 @@ std::vector<uint8_t> bytesOf(std::string_view text) {
       ++at;
     } else if (text[at] == '\'') {
       const size_t end = text.find('\'', at + 1);
-      if (end == std::string_view::npos) throw std::invalid_argument("unclosed quote in " + std::string(text));
+      if (end == std::string_view::npos)
+        throw std::invalid_argument("unclosed quote in " + std::string(text));
       bytes.insert(bytes.end(), text.begin() + at + 1, text.begin() + end);
       at = end + 1;
     } else {
       size_t used = 0;
-      const auto byte = static_cast<uint8_t>(std::stoul(std::string(text.substr(at, 2)), &used, 16));
+      const auto byte =
+          static_cast<uint8_t>(std::stoul(std::string(text.substr(at, 2)), &used, 16));
       if (used != 2) throw std::invalid_argument("bad hex at " + std::string(text.substr(at)));
       at += 2;
       size_t count = 1;
@@ -53,7 +55,8 @@ std::vector<uint8_t> jet3Page(std::initializer_list<Piece> pieces) {
   std::vector<uint8_t> page(format::kJet3PageSize, 0);
   for (const Piece& piece : pieces) {
     const std::vector<uint8_t> bytes = bytesOf(piece.bytes);
-    if (piece.at + bytes.size() > page.size()) throw std::invalid_argument("piece past the page end");
+    if (piece.at + bytes.size() > page.size())
+      throw std::invalid_argument("piece past the page end");
     std::memcpy(page.data() + piece.at, bytes.data(), bytes.size());
   }
   return page;
@@ -61,8 +64,8 @@ std::vector<uint8_t> jet3Page(std::initializer_list<Piece> pieces) {
 
 std::span<uint8_t> maskedRun(std::vector<uint8_t>& file) {
   const bool jet3 = file.at(format::kVersionOffset) == format::kVersionJet3;
-  return std::span(file).subspan(format::kMaskedRunOffset,
-                                 jet3 ? format::kJet3MaskedRunLength : format::kJet4MaskedRunLength);
+  return std::span(file).subspan(
+      format::kMaskedRunOffset, jet3 ? format::kJet3MaskedRunLength : format::kJet4MaskedRunLength);
 }
 
 void put32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
@@ -86,11 +89,11 @@ std::vector<uint8_t> jet3File() {
                 {0x7FA, "00 00 00 00 00 08"}}),  // row 0, the catalogue: page 3
       // 2: the catalogue's definition: MSysObjects (Id, Name, Type, Flags), 1 row, map in 1/0.
       jet3Page({{0, "02 01 00 00 00 00 00 00"},
-                {12, "01 00 00 00"},  // rows
-                {20, "53"},           // table type: system
-                {21, "04 00 01 00 04 00"},  // column limit, variable columns, columns
+                {12, "01 00 00 00"},              // rows
+                {20, "53"},                       // table type: system
+                {21, "04 00 01 00 04 00"},        // column limit, variable columns, columns
                 {27, "00 00 00 00 00 00 00 00"},  // indexes, real indexes
-                {35, "00 01 00 00"},  // used pages: page 1, row 0
+                {35, "00 01 00 00"},              // used pages: page 1, row 0
                 {43, "04  00 00  00 00  00*6  00 00 01  00 00  04 00"},
                 {61, "0A  01 00  00 00  00*6  00 00 00  00 00  FF 00"},
                 {79, "03  02 00  00 00  00*6  00 00 01  04 00  02 00"},
@@ -115,10 +118,14 @@ std::vector<uint8_t> jet3File() {
       // row: the first variable column past that boundary), the variable offsets (low bytes),
       // the end of the data. A memo: length (top bits: 80 inline, 40 one LVAL row, 00 a
       // chain), LVAL pointer, 4 unused.
-      jet3Page({{0, "01 01 AA 06 04 00 00 00 03 00 E3 07 D0 06 BA 06"},
-                {0x6BA, "03  03 00 00 00  0B 00 00 00  02 06 00 00  00 00 00 00  11 05 05  02 05"},
-                {0x6D0, "03  02 00 00 00  41*252  0B 00 00 40  00 06 00 00  00 00 00 00  0D 01 05  01  02 07"},
-                {0x7E3, "03  01 00 00 00  'short'  02 00 00 80  00 00 00 00  00 00 00 00  'hi'  18 0A 05  02 07"}}),
+      jet3Page(
+          {{0, "01 01 AA 06 04 00 00 00 03 00 E3 07 D0 06 BA 06"},
+           {0x6BA, "03  03 00 00 00  0B 00 00 00  02 06 00 00  00 00 00 00  11 05 05  02 05"},
+           {0x6D0,
+            "03  02 00 00 00  41*252  0B 00 00 40  00 06 00 00  00 00 00 00  0D 01 05  01  02 07"},
+           {0x7E3,
+            "03  01 00 00 00  'short'  02 00 00 80  00 00 00 00  00 00 00 00  'hi'  18 0A 05  02 "
+            "07"}}),
       // 6: long values: row 0 whole, rows 2 -> 1 a chain (each piece: next pointer, data).
       jet3Page({{0, "01 01 D2 07 'LVAL' 03 00 F5 07 EC 07 E2 07"},
                 {0x7E2, "01 06 00 00 'hello '"},
@@ -136,8 +143,9 @@ std::vector<uint8_t> encodedWithKey(std::vector<uint8_t> file, uint32_t key) {
   rc4Apply(format::kHeaderRc4Key, run);
   put32(file, format::kDatabaseKeyOffset, key);
   rc4Apply(format::kHeaderRc4Key, run);
-  const size_t pageSize = file.at(format::kVersionOffset) == format::kVersionJet3 ? format::kJet3PageSize
-                                                                                  : format::kJet4PageSize;
+  const size_t pageSize = file.at(format::kVersionOffset) == format::kVersionJet3
+                              ? format::kJet3PageSize
+                              : format::kJet4PageSize;
   for (size_t page = 1; page < file.size() / pageSize; ++page) {
     uint8_t pageKey[4];
     put32(pageKey, 0, key ^ static_cast<uint32_t>(page));

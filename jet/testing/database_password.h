@@ -15,7 +15,8 @@ namespace jet::testing {
 
 // Jet 4: the password is UTF-16LE, masked with the creation date's whole part.
 inline void setJet4Password(std::vector<uint8_t>& bytes, const std::u16string& password) {
-  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset, format::kJet4MaskedRunLength);
+  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset,
+                               format::kJet4MaskedRunLength);
   rc4Apply(format::kHeaderRc4Key, run);
   double date;
   std::memcpy(&date, bytes.data() + format::kJet4CreationDateOffset, sizeof date);
@@ -31,10 +32,12 @@ inline void setJet4Password(std::vector<uint8_t>& bytes, const std::u16string& p
 
 // Jet 3: the password is bytes in the database's code page, not masked further.
 inline void setJet3Password(std::vector<uint8_t>& bytes, const std::string& password) {
-  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset, format::kJet3MaskedRunLength);
+  const std::span<uint8_t> run(bytes.data() + format::kMaskedRunOffset,
+                               format::kJet3MaskedRunLength);
   rc4Apply(format::kHeaderRc4Key, run);
   for (size_t i = 0; i < format::kJet3PasswordLength; ++i) {
-    bytes[format::kPasswordOffset + i] = i < password.size() ? static_cast<uint8_t>(password[i]) : 0;
+    bytes[format::kPasswordOffset + i] =
+        i < password.size() ? static_cast<uint8_t>(password[i]) : 0;
   }
   rc4Apply(format::kHeaderRc4Key, run);
 }

@@ -63,7 +63,8 @@ inline ToolRun runCommand(const std::string& command) {
 }
 
 inline bool haveMdbtools() {
-  return std::system("command -v mdb-export >/dev/null 2>&1 && command -v mdb-tables >/dev/null 2>&1") == 0;
+  return std::system(
+             "command -v mdb-export >/dev/null 2>&1 && command -v mdb-tables >/dev/null 2>&1") == 0;
 }
 
 inline const char* whyNoMdbtools() { return "mdbtools (mdb-export, mdb-tables) is not installed"; }

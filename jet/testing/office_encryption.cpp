@@ -102,7 +102,8 @@ std::vector<uint8_t> encryptStandard(std::vector<uint8_t> file, const StandardEn
   file[at] = static_cast<uint8_t>(info.size());
   file[at + 1] = static_cast<uint8_t>(info.size() >> 8);
   std::copy(info.begin(), info.end(), file.begin() + at + 2);
-  const std::span<uint8_t> run(file.data() + format::kMaskedRunOffset, format::kJet4MaskedRunLength);
+  const std::span<uint8_t> run(file.data() + format::kMaskedRunOffset,
+                               format::kJet4MaskedRunLength);
   rc4Apply(format::kHeaderRc4Key, run);
   const auto key = le32(how.databaseKey);
   std::copy(key.begin(), key.end(), file.begin() + format::kDatabaseKeyOffset);

@@ -26,13 +26,14 @@ namespace fs = std::filesystem;
 // How a whole file is read, where the two readers have to be told something or part ways.
 struct FileRule {
   const char* file;
-  const char* ourOptions;        // extra options of mdbtool
-  const char* mdbEnvironment;    // extra environment of mdb-export
-  const char* weRefuseWith;      // when set: mdbtool must fail with a message holding this
+  const char* ourOptions;      // extra options of mdbtool
+  const char* mdbEnvironment;  // extra environment of mdb-export
+  const char* weRefuseWith;    // when set: mdbtool must fail with a message holding this
   bool sameRowsInAnotherOrder = false;
-  const char* password = nullptr;  // the database password, given to us (mdbtools needs none)
+  const char* password = nullptr;      // the database password, given to us (mdbtools needs none)
   bool astralAsQuestionMarks = false;  // mdbtools loses characters beyond U+FFFF
-  const char* mdbtoolsReads = nullptr;  // what mdbtools reads instead: an encrypted file's plain twin
+  const char* mdbtoolsReads =
+      nullptr;  // what mdbtools reads instead: an encrypted file's plain twin
 };
 
 const FileRule kFileRules[] = {
@@ -46,7 +47,8 @@ const FileRule kFileRules[] = {
     // mdbtools cannot read them at all ("File does not appear to be an Access database").
     // This one holds the data of V2010_no-password.accdb: we read it with its password and
     // compare with mdbtools' reading of that twin.
-    {"office-agile-4.2.accdb", "", "", nullptr, false, "password", false, "V2010_no-password.accdb"},
+    {"office-agile-4.2.accdb", "", "", nullptr, false, "password", false,
+     "V2010_no-password.accdb"},
     // These two have no twin: we refuse them without their password here, and read them with
     // it against their published contents in jet/encrypted_database_test.cpp.
     {"db2007-oldenc.accdb", "", "", "Not a valid password."},
@@ -198,7 +200,8 @@ std::string exactDecimal(std::string text) {
 std::string mdbtoolsFloat(const std::string& ours, bool single) {
   char buffer[64];
   if (single) {
-    std::snprintf(buffer, sizeof buffer, "%.8g", static_cast<double>(std::strtof(ours.c_str(), nullptr)));
+    std::snprintf(buffer, sizeof buffer, "%.8g",
+                  static_cast<double>(std::strtof(ours.c_str(), nullptr)));
   } else {
     std::snprintf(buffer, sizeof buffer, "%.16g", std::strtod(ours.c_str(), nullptr));
   }
@@ -210,12 +213,9 @@ std::string normalise(jet::DataType type, const CsvField& field, bool ours) {
   if (field.text.empty() && !field.quoted) return kNull;
   switch (type) {
     case jet::DataType::Currency:
-    case jet::DataType::Numeric:
-      return exactDecimal(field.text);
-    case jet::DataType::Single:
-      return ours ? mdbtoolsFloat(field.text, true) : field.text;
-    case jet::DataType::Double:
-      return ours ? mdbtoolsFloat(field.text, false) : field.text;
+    case jet::DataType::Numeric: return exactDecimal(field.text);
+    case jet::DataType::Single: return ours ? mdbtoolsFloat(field.text, true) : field.text;
+    case jet::DataType::Double: return ours ? mdbtoolsFloat(field.text, false) : field.text;
     case jet::DataType::Guid: {
       // mdbtools leaves out the fourth dash ({8-4-4-16}); the digits are what count.
       std::string digits;
@@ -224,8 +224,7 @@ std::string normalise(jet::DataType type, const CsvField& field, bool ours) {
       }
       return digits;
     }
-    default:
-      return field.text;
+    default: return field.text;
   }
 }
 
@@ -247,8 +246,10 @@ class Corpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, ExportMatchesMdbExport) {
   const std::string file = GetParam();
-  if (!fs::is_directory(JET_CORPUS_DIR) || file == "(none)") GTEST_SKIP() << "no corpus of Access files at " << JET_CORPUS_DIR;
-  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools (mdb-export, mdb-tables) is not installed: nothing to compare with";
+  if (!fs::is_directory(JET_CORPUS_DIR) || file == "(none)")
+    GTEST_SKIP() << "no corpus of Access files at " << JET_CORPUS_DIR;
+  if (!haveMdbtools())
+    GTEST_SKIP() << "mdbtools (mdb-export, mdb-tables) is not installed: nothing to compare with";
   const std::string path = std::string(JET_CORPUS_DIR) + "/" + file;
   const FileRule* rule = fileRule(file);
   const std::string ourOptions = rule ? rule->ourOptions : "";
@@ -267,7 +268,8 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   ASSERT_EQ(ourTables.status, 0) << ourTables.err;
   const std::string theirPath =
       rule && rule->mdbtoolsReads ? std::string(JET_CORPUS_DIR) + "/" + rule->mdbtoolsReads : path;
-  const ToolRun theirTables = runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(theirPath));
+  const ToolRun theirTables =
+      runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(theirPath));
   ASSERT_EQ(theirTables.status, 0) << theirTables.err;
   ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
 
@@ -278,7 +280,8 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   for (const std::string& table : lines(ourTables.out)) {
     SCOPED_TRACE("table " + table);
     const auto columns = database->openTable(table)->columns();
-    const ToolRun ours = runCommand(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
+    const ToolRun ours =
+        runCommand(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
     ASSERT_EQ(ours.status, 0) << ours.err;
     const ToolRun theirs = mdbExport(theirPath, table, "-b hex", mdbEnvironment);
     ASSERT_EQ(theirs.status, 0) << theirs.err;
@@ -298,8 +301,10 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
         const auto c = static_cast<size_t>(at - ourRows[0].begin());
         checkedApart[c] = true;
         for (size_t r = 1; r < ourRows.size(); ++r) {
-          EXPECT_EQ(normalise(columns[c].type, ourRows[r][c], true), normalise(columns[c].type, expected[r][k], true))
-              << "column " << columns[c].name << ", row " << r << ": mdbtool \"" << ourRows[r][c].text << "\"";
+          EXPECT_EQ(normalise(columns[c].type, ourRows[r][c], true),
+                    normalise(columns[c].type, expected[r][k], true))
+              << "column " << columns[c].name << ", row " << r << ": mdbtool \""
+              << ourRows[r][c].text << "\"";
         }
       }
       if (columnRule->ourWarning) {
@@ -309,9 +314,9 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
     if (rule && rule->sameRowsInAnotherOrder && !ourRows.empty() && !theirRows.empty()) {
       // Rows as a multiset: both sorted by their text, the header kept first.
       auto byText = [](const CsvRow& a, const CsvRow& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const CsvField& x, const CsvField& y) {
-          return x.text < y.text;
-        });
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const CsvField& x, const CsvField& y) { return x.text < y.text; });
       };
       std::sort(ourRows.begin() + 1, ourRows.end(), byText);
       std::sort(theirRows.begin() + 1, theirRows.end(), byText);
@@ -326,8 +331,9 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
         if (rule && rule->astralAsQuestionMarks) our = astralAsQuestionMarks(our);
         const std::string their = normalise(columns[c].type, theirRows[r][c], false);
         if (our != their && ++reported <= 10) {
-          ADD_FAILURE() << "column " << columns[c].name << ", row " << r << ": mdbtool \"" << ourRows[r][c].text
-                        << "\", mdb-export \"" << theirRows[r][c].text << "\"";
+          ADD_FAILURE() << "column " << columns[c].name << ", row " << r << ": mdbtool \""
+                        << ourRows[r][c].text << "\", mdb-export \"" << theirRows[r][c].text
+                        << "\"";
         }
       }
     }
@@ -343,7 +349,8 @@ TEST(Passwords, RefusedWithoutOrWithAWrongOne) {
   const std::string mdbtool = std::string(MDBTOOL) + " ";
   for (const std::string wrong : {"", "Password", "pass word", "tiger"}) {
     SCOPED_TRACE(wrong);
-    const ToolRun refused = runCommand(mdbtool + "--password " + shellQuote(wrong) + " export " + shellQuote(path) + " Table1");
+    const ToolRun refused = runCommand(mdbtool + "--password " + shellQuote(wrong) + " export " +
+                                       shellQuote(path) + " Table1");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind("mdbtool: Not a valid password.", 0), 0u) << refused.err;
@@ -360,9 +367,11 @@ TEST(Passwords, RefusedWithoutOrWithAWrongOne) {
 // prints every date before 1899-12-30 or after year 9998 as "1900-01-00 00:00:00", and a
 // zero-length text (which Access keeps apart from NULL) as NULL.
 TEST(KnownMdbExportErrors, DatesOutsideItsRangeAndZeroLengthText) {
-  if (!haveMdbtools()) GTEST_SKIP() << "mdbtools (mdb-export) is not installed: nothing to compare with";
+  if (!haveMdbtools())
+    GTEST_SKIP() << "mdbtools (mdb-export) is not installed: nothing to compare with";
   jet::Writer writer;
-  jet::WriterTable& table = writer.addTable("D", {{"d", jet::DataType::DateTime}, {"t", jet::DataType::Text}});
+  jet::WriterTable& table =
+      writer.addTable("D", {{"d", jet::DataType::DateTime}, {"t", jet::DataType::Text}});
   table.addRow({jet::DateTime{-1.25}, std::string("")});
   table.addRow({jet::DateTime{-72683.5}, std::string("z")});
   table.addRow({jet::DateTime{2958465.0}, jet::Value{}});
@@ -390,7 +399,8 @@ TEST(KnownMdbExportErrors, DatesOutsideItsRangeAndZeroLengthText) {
 INSTANTIATE_TEST_SUITE_P(AccessFiles, Corpus, testing::ValuesIn(corpusFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : info.param)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

@@ -29,7 +29,8 @@ class Button : public runtime::TComponent {
 template <class Component>
 Component& named(const runtime::TComponent& form, std::string_view name) {
   auto* component = dynamic_cast<Component*>(form.findComponent(name));
-  if (!component) throw std::logic_error("Form1 has no " + std::string(name) + " of the class asked for");
+  if (!component)
+    throw std::logic_error("Form1 has no " + std::string(name) + " of the class asked for");
   return *component;
 }
 
@@ -43,16 +44,19 @@ std::string unit1Layout() {
 
 void registerClasses() {
   data::registerClasses();
-  runtime::ClassRegistry::instance().add("TButton", [](runtime::TComponent* owner) { return new Button(owner); });
+  runtime::ClassRegistry::instance().add(
+      "TButton", [](runtime::TComponent* owner) { return new Button(owner); });
 }
 
 runtime::NotifyEvent Form1::findMethod(std::string_view name) {
   const ShowMessage record = [this](std::string_view text) { shown.emplace_back(text); };
   if (base::equalsIgnoringCase(name, "Button1Click")) {
-    return [this, record](runtime::TComponent*) { showStoredQueryTotal(query("ADOQuery1"), record); };
+    return
+        [this, record](runtime::TComponent*) { showStoredQueryTotal(query("ADOQuery1"), record); };
   }
   if (base::equalsIgnoringCase(name, "Button2Click")) {
-    return [this, record](runtime::TComponent*) { showRebuiltQueryTotal(query("ADOQuery2"), record); };
+    return
+        [this, record](runtime::TComponent*) { showRebuiltQueryTotal(query("ADOQuery2"), record); };
   }
   return {};
 }

@@ -25,7 +25,8 @@ class Form1 : public runtime::TComponent {
   Form1() : runtime::TComponent(nullptr) {}
   std::string_view className() const override { return "TForm1"; }
   // The window's own settings (place, size, caption, colour, font) are not needed here.
-  void setProperty(std::string_view, const runtime::LayoutValue&, runtime::LayoutReader&) override {}
+  void setProperty(std::string_view, const runtime::LayoutValue&, runtime::LayoutReader&) override {
+  }
   runtime::NotifyEvent findMethod(std::string_view name) override;
 
   data::TADOConnection& connection() const;

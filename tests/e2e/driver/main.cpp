@@ -40,7 +40,8 @@ int runScript(std::istream& in, Transcript& transcript) {
     if (first == std::string::npos || line[first] == '#') continue;
     transcript.line("> " + line.substr(first));
     try {
-      for (const std::string& reported : session.run(e2e::splitWords(line))) transcript.line(reported);
+      for (const std::string& reported : session.run(e2e::splitWords(line)))
+        transcript.line(reported);
     } catch (const std::exception& failure) {
       transcript.line(std::string("error: ") + failure.what());
       ok = false;

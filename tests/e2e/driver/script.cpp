@@ -19,7 +19,8 @@ std::vector<std::string> splitWords(const std::string& line) {
       word = line.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        word += line[i++];
     }
     words.push_back(word);
   }

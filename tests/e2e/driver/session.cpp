@@ -180,7 +180,8 @@ Lines Session::start(const Words& args) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(opts.count("show") ? number(opts["show"], "show") : SW_SHOWNORMAL);
+  startup.wShowWindow =
+      static_cast<WORD>(opts.count("show") ? number(opts["show"], "show") : SW_SHOWNORMAL);
   if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process_)) {
     throw DriverError("cannot start " + exe + ": error " + std::to_string(GetLastError()));
@@ -198,7 +199,8 @@ Lines Session::waitWindow(const Words& args) {
       return {"window " + caption};
     }
     if (!running()) throw DriverError("program ended while waiting for window " + caption);
-    if (waited >= limit) throw DriverError("no window " + caption + " within " + std::to_string(limit) + " ms");
+    if (waited >= limit)
+      throw DriverError("no window " + caption + " within " + std::to_string(limit) + " ms");
     Sleep(kPollMs);
   }
 }
@@ -360,7 +362,8 @@ Lines Session::copy(const Words& args) {
   const std::string& from = argument(args, 0, "source file");
   const std::string& to = argument(args, 1, "target file");
   if (!CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE)) {
-    throw DriverError("cannot copy " + from + " to " + to + ": error " + std::to_string(GetLastError()));
+    throw DriverError("cannot copy " + from + " to " + to + ": error " +
+                      std::to_string(GetLastError()));
   }
   return {"copied " + from + " " + to};
 }
@@ -394,7 +397,8 @@ Lines Session::shot(const Words& args) {
     out << rectText(r) << "\n";
     if (!out) throw DriverError("cannot write " + name + ".shot-request");
   }
-  for (DWORD waited = 0; GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES; waited += kPollMs) {
+  for (DWORD waited = 0; GetFileAttributesW(request.c_str()) != INVALID_FILE_ATTRIBUTES;
+       waited += kPollMs) {
     if (waited >= kDefaultWaitMs) throw DriverError("nobody took the picture " + name);
     Sleep(kPollMs);
   }

@@ -40,9 +40,7 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SetFocus(focusedBeforeDeactivation ? focusedBeforeDeactivation : button1);
       }
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -51,12 +49,14 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (applicationTitle().find(L"badlayout") != std::wstring::npos) {
-    MessageBoxW(nullptr, L"Exception ELayoutError in module sample.exe at 00001234.\r\nUnknown class.\r\n",
+    MessageBoxW(nullptr,
+                L"Exception ELayoutError in module sample.exe at 00001234.\r\nUnknown class.\r\n",
                 L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     return 1;
   }
   if (GetFileAttributesW(L"db1.mdb") == INVALID_FILE_ATTRIBUTES) {
-    MessageBoxW(nullptr, L"Could not find file 'db1.mdb'.", applicationTitle().c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(nullptr, L"Could not find file 'db1.mdb'.", applicationTitle().c_str(),
+                MB_OK | MB_ICONSTOP);
   }
   WNDCLASSW form{};
   form.lpfnWndProc = formProc;
@@ -65,11 +65,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   form.lpszClassName = L"TForm1";
   RegisterClassW(&form);
-  HWND window = CreateWindowExW(0, L"TForm1", L"Form1", WS_OVERLAPPEDWINDOW, 422, 203, 221, 130, nullptr,
-                                nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, L"TForm1", L"Form1", WS_OVERLAPPEDWINDOW, 422, 203, 221, 130,
+                                nullptr, nullptr, instance, nullptr);
   auto makeButton = [&](const wchar_t* caption, int left) {
-    return CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, left, 64,
-                           75, 25, window, nullptr, instance, nullptr);
+    return CreateWindowExW(0, L"BUTTON", caption,
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, left, 64, 75, 25,
+                           window, nullptr, instance, nullptr);
   };
   button1 = makeButton(L"Button1", 8);
   button2 = makeButton(L"Button2", 128);
