@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "sql/error.h"
 
 namespace sql {
@@ -73,15 +75,25 @@ struct ParseCase {
 
 // The test's name shows the statement, in plain ASCII so that a test list read back through
 // Wine's console stays intact; without this it would show the case's raw bytes, pointers
-// included, a name the test runner cannot use.
+// included. A long statement is cut and marked with a hash of the whole, since the test runner
+// cuts names too and two cut names must not be the same.
 void PrintTo(const ParseCase& c, std::ostream* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (unsigned char ch : c.statement) {
+  constexpr size_t kShown = 40;
+  for (size_t i = 0; i < c.statement.size() && i < kShown; ++i) {
+    const unsigned char ch = static_cast<unsigned char>(c.statement[i]);
     if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
       *out << static_cast<char>(ch);
     } else {
       *out << "\\x" << kHex[ch >> 4] << kHex[ch & 0xf];
     }
+  }
+  if (c.statement.size() > kShown) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char ch : c.statement) hash = (hash ^ ch) * 16777619u;
+    *out << "... (" << c.statement.size() << " bytes, #";
+    for (int shift = 28; shift >= 0; shift -= 4) *out << kHex[(hash >> shift) & 0xf];
+    *out << ")";
   }
 }
 
