@@ -14,26 +14,13 @@ runs=${RUNS:-5}
 [ -x "$tool" ] || { echo "no mdbtool at $tool; build it with the release preset first" >&2; exit 1; }
 [ -d "$corpus" ] || { echo "no corpus of Access files at $corpus" >&2; exit 1; }
 
-# Best (smallest) wall time in microseconds of $runs runs of a shell command.
-best_time() {
-  best=
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    start=$(date +%s%N)
-    sh -c "$1" >/dev/null
-    end=$(date +%s%N)
-    elapsed=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
-    i=$((i + 1))
-  done
-  echo "$best"
-}
+. "$root/bench/lib/best_time.sh"
 
 printf '%-26s %-22s %10s %10s\n' file kind "open (us)" "export (us)"
 while read -r file password table kind; do
   if [ "$password" = "-" ]; then option=""; else option="--password $password"; fi
-  open=$(best_time "'$tool' $option tables '$corpus/$file'")
-  export=$(best_time "'$tool' $option export '$corpus/$file' '$table'")
+  open=$(( $(best_time "'$tool' $option tables '$corpus/$file'") / 1000 ))
+  export=$(( $(best_time "'$tool' $option export '$corpus/$file' '$table'") / 1000 ))
   printf '%-26s %-22s %10s %10s\n' "$file" "$kind" "$open" "$export"
 done <<LIST
 V2010_no-password.accdb - Table1 plain

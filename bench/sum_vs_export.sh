@@ -24,20 +24,7 @@ make_table() {  # ROWS FILE [FORMAT]: a Long and a Double column, rows from `gen
   printf 'table Big\ncolumn L long\ncolumn D double\ngenerate %s\n' "$1" | "$tool" --format "${3:-mdb}" make "$2"
 }
 
-# Best (smallest) wall time in nanoseconds of $runs runs of a shell command.
-best_time() {
-  best=
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    start=$(date +%s%N)
-    sh -c "$1" >/dev/null
-    end=$(date +%s%N)
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    i=$((i + 1))
-  done
-  echo "$best"
-}
+. "$root/bench/lib/best_time.sh"
 
 # Peak heap in bytes (valgrind massif, heap blocks only) of a command.
 peak_heap() {
