@@ -1,5 +1,9 @@
 #include "base/utf.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace base {
 
 namespace {
@@ -80,21 +84,47 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+namespace {
+
+// Unicode's simple case folding (its C and S mappings) over the blocks names are written in:
+// Basic Latin, Latin-1, Latin Extended-A, Greek, Cyrillic and full-width Latin. Each run maps
+// first, first + step, ... up to last to itself plus delta.
+struct FoldRun {
+  char16_t first;
+  char16_t last;
+  uint8_t step;
+  int16_t delta;
+};
+
+constexpr FoldRun kFoldRuns[] = {
+    {0x00B5, 0x00B5, 1, 775},  // micro sign to Greek mu
+    {0x00C0, 0x00D6, 1, 32},   {0x00D8, 0x00DE, 1, 32},   {0x0100, 0x012E, 2, 1},
+    {0x0132, 0x0136, 2, 1},    {0x0139, 0x0147, 2, 1},    {0x014A, 0x0176, 2, 1},
+    {0x0178, 0x0178, 1, -121},                             // Y with diaeresis to U+00FF
+    {0x0179, 0x017D, 2, 1},    {0x017F, 0x017F, 1, -268},  // long s to s
+    {0x0370, 0x0372, 2, 1},    {0x0376, 0x0376, 1, 1},    {0x037F, 0x037F, 1, 116},
+    {0x0386, 0x0386, 1, 38},   {0x0388, 0x038A, 1, 37},   {0x038C, 0x038C, 1, 64},
+    {0x038E, 0x038F, 1, 63},   {0x0391, 0x03A1, 1, 32},   {0x03A3, 0x03AB, 1, 32},
+    {0x03C2, 0x03C2, 1, 1},  // final sigma to sigma
+    {0x03CF, 0x03CF, 1, 8},    {0x03D0, 0x03D0, 1, -30},  {0x03D1, 0x03D1, 1, -25},
+    {0x03D5, 0x03D5, 1, -15},  {0x03D6, 0x03D6, 1, -22},  {0x03D8, 0x03EE, 2, 1},
+    {0x03F0, 0x03F0, 1, -54},  {0x03F1, 0x03F1, 1, -48},  {0x03F4, 0x03F4, 1, -60},
+    {0x03F5, 0x03F5, 1, -64},  {0x03F7, 0x03F7, 1, 1},    {0x03F9, 0x03F9, 1, -7},
+    {0x03FA, 0x03FA, 1, 1},    {0x03FD, 0x03FF, 1, -130}, {0x0400, 0x040F, 1, 80},
+    {0x0410, 0x042F, 1, 32},   {0x0460, 0x0480, 2, 1},    {0x048A, 0x04BE, 2, 1},
+    {0x04C0, 0x04C0, 1, 15},   {0x04C1, 0x04CD, 2, 1},    {0x04D0, 0x052E, 2, 1},
+    {0xFF21, 0xFF3A, 1, 32},
+};
+
+}  // namespace
+
 char32_t foldCase(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  if (c < 0x80) return c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;  // Latin-1
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-      c != 0x17F) {  // Latin Extended-A
-    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddPairs) return (c % 2 == 1) ? c + 1 : c;
-    return (c % 2 == 0) ? c + 1 : c;
-  }
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;  // Greek
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;  // full-width Latin
-  return c;
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+  // The first run that ends at or after c is the only one that can hold it.
+  const auto* run = std::lower_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
+                                     [](const FoldRun& r, char32_t x) { return r.last < x; });
+  if (run == std::end(kFoldRuns) || c < run->first || (c - run->first) % run->step != 0) return c;
+  return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -16,8 +16,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // Decodes the next code point starting at pos and advances pos; invalid bytes yield U+FFFD.
 char32_t nextCodePoint(std::string_view utf8, size_t& pos);
 
-// Simple case folding (Latin, Greek, Cyrillic and the rest of the BMP's one-to-one pairs
-// that matter for identifiers); characters without a case are returned unchanged.
+// Unicode's simple case folding over Basic Latin, Latin-1, Latin Extended-A, Greek, Cyrillic
+// and full-width Latin (so Ÿ folds to ÿ, final ς to σ, ſ to s); every other character, and
+// one that folds only to several (ß), is returned unchanged.
 char32_t foldCase(char32_t c);
 
 // Compares two UTF-8 texts for equality without regard to case.

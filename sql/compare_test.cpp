@@ -50,6 +50,11 @@ TEST(Compare, OrdersValuesOfEveryKind) {
       {std::string("a"), std::string("B"), -1},
       {std::string("Äpfel"), std::string("äPFEL"), 0},
       {std::string("人口"), std::string("人口表"), -1},
+      // Ÿ folds to ÿ and final ς to σ, so MIN and MAX see them as the same letters.
+      {std::string("ÿz"), std::string("Ÿa"), 1},
+      {std::string("ŸVES"), std::string("ÿves"), 0},
+      {std::string("ΟΔΥΣΣΕΥΣ"), std::string("οδυσσευς"), 0},
+      {std::string("ας"), std::string("Ασα"), -1},
       {std::string(""), std::string(""), 0},
       {jet::Bytes{1, 2}, jet::Bytes{1, 3}, -1},
   };
