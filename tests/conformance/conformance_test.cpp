@@ -34,6 +34,7 @@ struct FileRule {
   bool astralAsQuestionMarks = false;  // mdbtools loses characters beyond U+FFFF
   const char* mdbtoolsReads =
       nullptr;  // what mdbtools reads instead: an encrypted file's plain twin
+  bool tablesInAnotherOrder = false;  // the catalogue itself has moved rows (see below)
 };
 
 const FileRule kFileRules[] = {
@@ -63,6 +64,11 @@ const FileRule kFileRules[] = {
     {"testEmoticonsV2010.accdb", "", "", nullptr, false, nullptr, true},
     // Rows 7 and 8 were moved to another page when they grew (overflow, as above).
     {"extDateTestV2019.accdb", "", "", nullptr, true},
+    // The catalogue rows of Table1 and four queries were moved to page 73 when they grew
+    // (overflow pointers in rows 27-42 of page 17): mdbtools lists the tables in the order of
+    // the moved copies (Table2, Table3, Table1); the catalogue's own order is Table1, Table2,
+    // Table3, which we keep.
+    {"queryTestV2007.accdb", "", "", nullptr, false, nullptr, false, nullptr, true},
 };
 
 // Columns that mdb-export cannot read or reads wrongly. Ours are compared with the values
@@ -271,7 +277,15 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   const ToolRun theirTables =
       runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(theirPath));
   ASSERT_EQ(theirTables.status, 0) << theirTables.err;
-  ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
+  if (rule && rule->tablesInAnotherOrder) {
+    std::vector<std::string> ours = lines(ourTables.out), theirs = lines(theirTables.out);
+    ASSERT_NE(ours, theirs) << "the rule for this file is no longer needed";
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    ASSERT_EQ(ours, theirs);
+  } else {
+    ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
+  }
 
   jet::OpenOptions options;
   if (file == "charsetGBK.mdb") options.jet3CodePage = 936;
