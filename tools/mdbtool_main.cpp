@@ -13,6 +13,7 @@
 #include "jet/database.h"
 #include "jet/writer.h"
 #include "sql/execute.h"
+#include "tools/column_warnings.h"
 #include "tools/console.h"
 #include "tools/csv.h"
 #include "tools/make_script.h"
@@ -137,26 +138,12 @@ void listTables(const Arguments& args, Output& out) {
   }
 }
 
-// A column of a type we cannot decode reads as NULL; say so once, so that empty values are
-// not taken for the data.
-void warnAboutUnknownColumns(const jet::Table& table) {
-  for (const jet::Column& column : table.columns()) {
-    if (column.type != jet::DataType::Unknown) continue;
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", column.typeCode);
-    std::fprintf(stderr,
-                 "mdbtool: warning: column '%s' of table '%s' has a type this program cannot read "
-                 "(code %s); its values are shown as NULL\n",
-                 column.name.c_str(), table.name().c_str(), code);
-  }
-}
-
 void exportTable(const Arguments& args, Output& out) {
   expectOperands(args, 2, "export FILE TABLE");
   const auto database = jet::Database::open(args.words[1], args.options);
   const auto table = database->openTable(args.words[2]);
   const auto& columns = table->columns();
-  warnAboutUnknownColumns(*table);
+  warnAboutUnknownColumns(*table, writeError);
   std::vector<size_t> all;
   std::string& buffer = out.buffer();
   for (size_t i = 0; i < columns.size(); ++i) {
