@@ -84,6 +84,10 @@ class JetSession : public Session {
           [&](const jet::TableSource& tables) { rows = sql::execute(tables, commandText); });
     });
     std::vector<std::unique_ptr<sql::ResultSet>> results;
+    if (!rows->streamsFromTable()) {  // worked out whole inside the checked read
+      results.push_back(std::move(rows));
+      return results;
+    }
     results.push_back(
         std::make_unique<RowsOfOneLook>(std::move(rows), *database_, std::move(look), file_));
     return results;

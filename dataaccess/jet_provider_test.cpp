@@ -146,6 +146,31 @@ TEST_F(JetProviderTest, RowsStillStreamingWhenTheFileChangesFailAsChanged) {
   EXPECT_EQ(count, 4);
 }
 
+// An aggregate's one row is worked out inside the checked read: it is of one version of the
+// file whatever happens to the file after, and stepping past it is no read of the file.
+TEST_F(JetProviderTest, AnAggregateRowStaysGoodWhenTheFileChangesAfterIt) {
+  const struct {
+    const char* statement;
+    int64_t value;
+  } cases[] = {
+      {"select sum(人数) from 人口表", 12},
+      {"select count(*) from 人口表", 3},
+      {"select max(人数) as 最大 from 人口表 where 人数 < 5", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    write({3, 4, 5});
+    openRows(c.statement);
+    ASSERT_FALSE(rows.eof());
+    EXPECT_EQ(rows.value(0), jet::Value(c.value));
+    write({3, 4, 5, 6});
+    EXPECT_NO_THROW(rows.moveNext());
+    EXPECT_TRUE(rows.eof());
+    rows.close();
+    connection.close();
+  }
+}
+
 TEST(JetProvider, OpensWithTheDatabasePasswordUnderEveryProviderName) {
   for (const bool encrypted : {false, true}) expectOpensOnlyWithThePassword(encrypted);
 }

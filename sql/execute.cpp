@@ -65,6 +65,8 @@ class AggregateResult : public ResultSet {
     return onRow_ ? row_[column] : kNull;
   }
 
+  bool streamsFromTable() const override { return false; }
+
  private:
   std::vector<ResultColumn> columns_;
   std::vector<jet::Value> row_;

@@ -34,6 +34,9 @@ class ResultSet {
   // The current row's value of a column; valid until the next call of next(). NULL when there
   // is no current row (before the first next() or after the last).
   virtual const jet::Value& value(size_t column) const = 0;
+  // Whether rows are still read from the table as next() moves on; false when the whole
+  // result was worked out before it was handed out (an aggregate's one row).
+  virtual bool streamsFromTable() const { return true; }
 };
 
 // Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source.

@@ -144,6 +144,20 @@ TEST_F(PopulationTotalTest, EachClickReadsTheFileAsAnotherProgramLastWroteIt) {
   EXPECT_TRUE(form->connection().connected());
 }
 
+TEST_F(PopulationTotalTest, StepPastTheTotalAfterAnotherProgramWroteTheFile) {
+  writeDatabase(jet::DataType::Long, {int64_t{3}, int64_t{4}, int64_t{5}});
+  startUp();
+  EXPECT_EQ(button1Click(), "12");
+  writeDatabase(jet::DataType::Long, {int64_t{3}, int64_t{4}, int64_t{5}, int64_t{6}});
+  fs::last_write_time("db1.mdb", fs::file_time_type::clock::now() + std::chrono::seconds(1));
+  // The total was worked out whole inside one checked read of the file; the row after it is
+  // the end, not a read of the file as it is now.
+  data::TADOQuery& query = form->query("ADOQuery1");
+  EXPECT_NO_THROW(query.next());
+  EXPECT_TRUE(query.eof());
+  EXPECT_EQ(button1Click(), "18");
+}
+
 TEST_F(PopulationTotalTest, FloatingAndEmptyTotals) {
   struct Case {
     jet::DataType type;
