@@ -61,8 +61,8 @@ void TADOConnection::setConnected(bool value) {
 
 void TADOConnection::open() {
   if (connected()) return;
-  connection_->open(connection_->connectionString(), "", "",
-                    dataaccess::ConnectOption::Unspecified);
+  // The string as set: the visible one has lost its password after the first open.
+  connection_->open("", "", "", dataaccess::ConnectOption::Unspecified);
   // A copy: a query told may detach itself.
   const std::vector<TADOQuery*> told = dataSets_;
   for (TADOQuery* query : told) query->connectionOpened();

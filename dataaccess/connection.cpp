@@ -36,6 +36,7 @@ void Connection::failIfOpen(const char* what) const {
 
 void Connection::setConnectionString(std::string text) {
   failIfOpen("setting the connection string");
+  openString_ = base::SecretText(text);
   base::wipe(connectionString_);
   connectionString_ = std::move(text);
 }
@@ -53,9 +54,10 @@ void Connection::setProvider(std::string name) {
 void Connection::open(std::string_view connectionString, std::string_view user,
                       std::string_view password, ConnectOption /*always synchronous*/) {
   failIfOpen("opening");
+  base::SecretText opened =
+      connectionString.empty() ? openString_ : base::SecretText(connectionString);
   OpenRequest request;
-  request.connectionString =
-      ConnectionString::parse(connectionString.empty() ? connectionString_ : connectionString);
+  request.connectionString = ConnectionString::parse(opened.text());
   request.user = std::string(user);
   request.password = base::SecretText(password);
   request.mode = mode_;
@@ -86,6 +88,7 @@ void Connection::open(std::string_view connectionString, std::string_view user,
   kept.set("Provider", providerName);
   base::wipe(connectionString_);
   connectionString_ = kept.toString();
+  openString_ = std::move(opened);
   provider_ = std::move(providerName);
 }
 

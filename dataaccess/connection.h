@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/secret.h"
 #include "dataaccess/provider.h"
 #include "dataaccess/types.h"
 
@@ -27,7 +28,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // While open, the string as kept after opening: without the password unless
-  // "Persist Security Info" is true.
+  // "Persist Security Info" is true. Reopening with an empty string still has the password.
   const std::string& connectionString() const { return connectionString_; }
   void setConnectionString(std::string text);
   ConnectMode mode() const { return mode_; }
@@ -38,7 +39,8 @@ class Connection {
   int connectionTimeoutSeconds() const { return connectionTimeoutSeconds_; }
   void setConnectionTimeoutSeconds(int seconds) { connectionTimeoutSeconds_ = seconds; }
 
-  // An empty connectionString means the one set before. Never prompts for a sign-in.
+  // An empty connectionString means the one set before, or last opened with, passwords
+  // included. Never prompts for a sign-in.
   // Fails with dataaccess::Error; the connection then stays closed.
   void open(std::string_view connectionString, std::string_view user, std::string_view password,
             ConnectOption options);
@@ -55,6 +57,8 @@ class Connection {
 
   std::shared_ptr<const ProviderRegistry> providers_;
   std::string connectionString_;
+  // What an open without a string opens: the string as set or as last opened, whole.
+  base::SecretText openString_;
   std::string provider_;
   ConnectMode mode_ = ConnectMode::Unknown;
   int connectionTimeoutSeconds_ = 15;

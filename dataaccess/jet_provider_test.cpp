@@ -75,6 +75,13 @@ void expectOpensOnlyWithThePassword(bool encrypted) {
       auto results = connection.session().execute("select n from t");
       ASSERT_TRUE(results.at(0)->next());
       EXPECT_EQ(results.at(0)->value(0), jet::Value{int64_t{42}});
+
+      // Opened again without a string, it still knows the password it no longer shows.
+      connection.close();
+      connection.open("", "", "", ConnectOption::Unspecified);
+      EXPECT_EQ(connection.connectionString().find("s3cret"), std::string::npos);
+      results = connection.session().execute("select n from t");
+      ASSERT_TRUE(results.at(0)->next());
     } catch (const Error& error) {
       EXPECT_FALSE(c.opens) << error.message();
       EXPECT_EQ(error.code(), codes::kAuthenticationFailed);

@@ -314,6 +314,33 @@ TEST_F(ComponentsTest, WithoutKeepConnectionTheLastCloseClosesTheConnection) {
   EXPECT_EQ(log.opens, 2);
 }
 
+TEST_F(ComponentsTest, ProtectedDatabaseReopensThoughTheShownStringHidesThePassword) {
+  provider->onOpen = [](const dataaccess::OpenRequest& request) {
+    if (request.connectionString.find("Jet OLEDB:Database Password") != "S3cretPW")
+      throw jet::Error(jet::ErrorCode::PasswordProtected, "Not a valid password.");
+  };
+  std::string layout = testing::unit1Layout();
+  const std::string persist = "Persist Security Info=False";
+  layout.insert(layout.find(persist), "Jet OLEDB:Database Password=S3cretPW;");
+  readLayout(layout);
+  ASSERT_TRUE(handled.empty()) << handled[0];
+  EXPECT_EQ(connection().connectionString().find("S3cretPW"), std::string::npos);
+
+  // Connected false, then true.
+  connection().setConnected(false);
+  connection().setConnected(true);
+  EXPECT_TRUE(connection().connected());
+
+  // Closed by the last query's close, then opened again by a click.
+  connection().setKeepConnection(false);
+  EXPECT_EQ(button1Click(), "12");
+  query1().close();
+  EXPECT_FALSE(connection().connected());
+  EXPECT_EQ(button1Click(), "12");
+  EXPECT_EQ(log.opens, 3);
+  EXPECT_EQ(connection().connectionString().find("S3cretPW"), std::string::npos);
+}
+
 TEST_F(ComponentsTest, ComponentsSurviveEitherOrderOfDestruction) {
   readLayout();
   EXPECT_EQ(button1Click(), "12");
