@@ -4,14 +4,13 @@
 
 #include "base/secret.h"
 #include "base/utf.h"
+#include "dataaccess/connection_string_fault.h"
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
 
 namespace dataaccess {
 
 namespace {
-
-constexpr const char* kPasswordKeys[] = {"Password", "Pwd", "Jet OLEDB:Database Password"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -22,10 +21,7 @@ std::string_view trim(std::string_view text) {
 }
 
 [[noreturn]] void fail(std::string_view text, size_t position, std::string_view what) {
-  throw Error("Format of the initialization string is not valid: " + std::string(what) +
-                  " at character " + std::to_string(position + 1) + " of '" + std::string(text) +
-                  "'",
-              codes::kBadConnectionString);
+  throw Error(connectionStringFault(text, position, what), codes::kBadConnectionString);
 }
 
 }  // namespace
@@ -40,11 +36,7 @@ ConnectionString ConnectionString::parse(std::string_view text) {
     while (equals < text.size() && text[equals] != '=' && text[equals] != ';') ++equals;
     const std::string_view key = trim(text.substr(pos, equals - pos));
     if (equals >= text.size() || text[equals] == ';') {
-      if (!key.empty()) {
-        std::string what = "'";
-        what.append(key).append("' has no '='");
-        fail(text, segmentStart, what);
-      }
+      if (!key.empty()) fail(text, segmentStart, quotedKey(key) + " has no '='");
       pos = equals + 1;  // an empty segment, e.g. a trailing ";"
       continue;
     }
@@ -85,10 +77,9 @@ ConnectionString ConnectionString::parse(std::string_view text) {
 }
 
 bool isPasswordKey(std::string_view key) {
-  for (const char* passwordKey : kPasswordKeys) {
-    if (base::equalsIgnoringCase(key, passwordKey)) return true;
-  }
-  return false;
+  std::string lower(key);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("password") != std::string::npos || lower.find("pwd") != std::string::npos;
 }
 
 ConnectionString& ConnectionString::operator=(const ConnectionString& other) {

@@ -25,7 +25,8 @@ class ConnectionString {
   ConnectionString& operator=(const ConnectionString& other);
   ConnectionString& operator=(ConnectionString&& other) noexcept;
   ~ConnectionString();
-  // Throws dataaccess::Error (bad connection string) naming the faulty part.
+  // Throws dataaccess::Error (bad connection string) naming the faulty part and where it
+  // is; the message never shows a password and stays short however long the text.
   static ConnectionString parse(std::string_view text);
 
   // In the order written, repeated keys included.
@@ -45,7 +46,8 @@ class ConnectionString {
   std::vector<Entry> entries_;
 };
 
-// Keys whose value is a password: "Password", "Pwd", "Jet OLEDB:Database Password".
+// Keys whose value is a password: every key that names one, in any case ("Password", "Pwd",
+// "Jet OLEDB:Database Password", "Jet OLEDB:New Database Password", ...).
 bool isPasswordKey(std::string_view key);
 
 // True for "True", "Yes", "1" and "-1" in any case; anything else (or no value) is false.
