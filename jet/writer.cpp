@@ -29,6 +29,9 @@ constexpr int64_t kDatabasesContainer = 0x0F000002;
 constexpr int64_t kRelationshipsContainer = 0x0F000003;
 constexpr int64_t kTypeTable = 1;
 constexpr int64_t kTypeContainer = 3;
+constexpr int64_t kTypeQuery = 5;
+// A query has no table definition: its id is a number of its own with the top bit set.
+constexpr uint32_t kQueryIdBase = 0x80000000;
 constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
 
 // The columns of MSysObjects in column-number order, as Access defines them.
@@ -52,6 +55,19 @@ std::vector<ColumnDefinition> catalogueColumns() {
       {"LvModule", DataType::Ole},
       {"LvExtra", DataType::Ole},
   };
+}
+
+// The columns of MSysQueries, as Access 2000 and later define them.
+std::vector<ColumnDefinition> queryRowColumns() {
+  return {
+      {"ObjectId", DataType::Long}, {"Attribute", DataType::Byte}, {"Order", DataType::Binary},
+      {"Name1", DataType::Text},    {"Name2", DataType::Text},     {"Expression", DataType::Memo},
+      {"Flag", DataType::Integer},  {"LvExtra", DataType::Long},
+  };
+}
+
+int64_t queryId(size_t index) {
+  return static_cast<int32_t>(kQueryIdBase + static_cast<uint32_t>(index) + 1);
 }
 
 void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name,
@@ -87,18 +103,48 @@ Writer::Writer(FileFormat format) : format_(format), file_(std::make_unique<Page
 
 Writer::~Writer() = default;
 
-WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinition> columns) {
-  if (finished_)
-    throw WriteError("table \"" + name + "\": tables cannot be added once the file is complete");
-  if (base::equalsIgnoringCase(name, "MSysObjects"))
-    throw WriteError("table \"" + name + "\": the name is Access's own");
+// Tables and queries share one name space, and Access's own tables are in it too.
+void Writer::checkNewName(const std::string& what, const std::string& name) const {
+  const std::string object = what + " \"" + name + "\"";
+  if (finished_) throw WriteError(object + ": nothing can be added once the file is complete");
+  if (base::equalsIgnoringCase(name, "MSysObjects") ||
+      base::equalsIgnoringCase(name, "MSysQueries"))
+    throw WriteError(object + ": the name is Access's own");
   for (const auto& table : tables_) {
     if (base::equalsIgnoringCase(table->name(), name))
-      throw WriteError("table \"" + name + "\": the name is used twice");
+      throw WriteError(object + ": the name is used twice");
   }
+  for (const auto& query : queries_) {
+    if (base::equalsIgnoringCase(query.first, name))
+      throw WriteError(object + ": the name is used twice");
+  }
+}
+
+WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinition> columns) {
+  checkNewName("table", name);
   tables_.emplace_back(new WriterTable(
       std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
   return *tables_.back();
+}
+
+void Writer::addQuery(const std::string& name, uint32_t catalogueFlags,
+                      std::span<const QueryRow> rows) {
+  checkNewName("query", name);
+  if (!queryRows_) {
+    queryRows_.reset(new WriterTable(
+        std::make_unique<TableBuilder>(*file_, "MSysQueries", queryRowColumns(), true, format_)));
+  }
+  const int64_t id = queryId(queries_.size());
+  for (const QueryRow& row : rows) {
+    const Bytes order = {static_cast<uint8_t>(row.order >> 24),
+                         static_cast<uint8_t>(row.order >> 16),
+                         static_cast<uint8_t>(row.order >> 8), static_cast<uint8_t>(row.order)};
+    const auto text = [](const std::string& s) { return s.empty() ? Value{} : Value{s}; };
+    queryRows_->addRow({id, int64_t{row.attribute}, order, text(row.name1), text(row.name2),
+                        text(row.expression), int64_t{static_cast<int16_t>(row.flag)},
+                        row.extra != 0 ? Value{row.extra} : Value{}});
+  }
+  queries_.emplace_back(name, catalogueFlags);
 }
 
 void Writer::finish() {
@@ -110,12 +156,21 @@ void Writer::finish() {
                   kTypeContainer, kSystemObjectFlags);
   addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), kTablesContainer,
                   "MSysObjects", kTypeTable, kSystemObjectFlags);
+  if (queryRows_) {
+    addCatalogueRow(*catalogue_, queryRows_->builder_->definitionPage(), kTablesContainer,
+                    "MSysQueries", kTypeTable, kSystemObjectFlags);
+  }
   for (const auto& table : tables_) {
     addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
                     kTypeTable, 0);
   }
+  for (size_t i = 0; i < queries_.size(); ++i) {
+    addCatalogueRow(*catalogue_, queryId(i), kTablesContainer, queries_[i].first, kTypeQuery,
+                    static_cast<int32_t>(queries_[i].second));
+  }
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);
+  if (queryRows_) queryRows_->builder_->finish(*maps_);
   for (const auto& table : tables_) table->builder_->finish(*maps_);
   writer_detail::writeHeaderPage(file_->page(0), format_, kCodePage, kCreationDate);
   finished_ = true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "jet/query_definition.h"
 #include "jet/value.h"
 
 namespace jet {
@@ -81,6 +82,11 @@ class Writer {
   // Adds a local user table. Names must be unique without regard to case.
   WriterTable& addTable(const std::string& name, std::vector<ColumnDefinition> columns);
 
+  // Adds a saved query: its catalogue row (Type 5; catalogueFlags & 0xF0 give its kind) and
+  // its rows of MSysQueries, stored as given, in that order. Names share one space with
+  // tables.
+  void addQuery(const std::string& name, uint32_t catalogueFlags, std::span<const QueryRow> rows);
+
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its
   // bytes. After the first call no table or row can be added.
   const std::vector<uint8_t>& bytes();
@@ -88,6 +94,7 @@ class Writer {
   void save(const std::string& path);
 
  private:
+  void checkNewName(const std::string& what, const std::string& name) const;
   void finish();
 
   FileFormat format_;
@@ -95,6 +102,8 @@ class Writer {
   std::unique_ptr<writer_detail::UsageMapWriter> maps_;
   std::unique_ptr<WriterTable> catalogue_;
   std::vector<std::unique_ptr<WriterTable>> tables_;
+  std::unique_ptr<WriterTable> queryRows_;                 // MSysQueries, made with the first query
+  std::vector<std::pair<std::string, uint32_t>> queries_;  // name and catalogue flags
   bool finished_ = false;
 };
 

@@ -72,6 +72,20 @@ expect "query columns" 0 "$work/want" mdbtool query "$work/db1.mdb" "select t, m
 printf '49500\t12375\n' >"$work/want"
 expect "query generated" 0 "$work/want" mdbtool query "$work/db1.mdb" "select sum(n), sum(x) from Many"
 
+# Saved queries of files made by Access, when the folder of such files is given
+# (MDB_CORPUS); the record sources of forms are not listed.
+corpus=${MDB_CORPUS:-}
+if [ -n "$corpus" ] && [ -f "$corpus/queryTestV1997.mdb" ]; then
+  printf 'AppendQuery\tappend\nCrosstabQuery\tcrosstab\nDataDefinitionQuery\tddl\nDeleteQuery\tdelete\nMakeTableQuery\tmake-table\nPassthroughQuery\tpass-through\nSelectQuery\tselect\nUnionQuery\tunion\nUpdateQuery\tupdate\n' >"$work/want"
+  expect "queries" 0 "$work/want" mdbtool queries "$corpus/queryTestV1997.mdb"
+  printf 'PARAMETERS [User Name] Text;\nUPDATE Table1\nSET Table1.col1 = "foo", Table1.col2 = [Table2].[col3], [Table2].[col1] = [User Name]\nWHERE ((([Table2].[col1]) Is Not Null));\n' >"$work/want"
+  expect "queries NAME" 0 "$work/want" mdbtool queries "$corpus/queryTestV1997.mdb" updatequery
+  printf 'SELECT *\nFROM [table 1]\nWHERE ((([Enter the country: Example: '"'USA'"']) Is Null)) OR ([text1]=[Enter the country: Example: '"'USA'"']) AND (([Enter the country: Example: '"'USA'"']) Is Not Null);\n' >"$work/want"
+  expect "queries NAME with a space" 0 "$work/want" mdbtool queries "$corpus/parameters.accdb" "Z qq"
+  : >"$work/want"
+  expect "queries of form sources only" 0 "$work/want" mdbtool queries "$corpus/odbcLinkerTestV2007.accdb"
+fi
+
 # Failures: a message on stderr naming the problem, exit status 1, nothing half-written.
 expect_error() {
   name=$1 text=$2
@@ -88,13 +102,15 @@ expect_error "missing file" "mdbtool: " mdbtool tables "$work/absent.mdb"
 expect_error "not a database" "mdbtool: " mdbtool tables "$work/in.txt"
 expect_error "unknown table" "mdbtool: " mdbtool export "$work/db1.mdb" Nope
 expect_error "bad sql" "mdbtool: " mdbtool query "$work/db1.mdb" "delete from 人口表"
+expect_error "unknown query" "no saved query named 'Nope'" mdbtool queries "$work/db1.mdb" Nope
+expect_error "queries operands" "usage: mdbtool queries FILE \[NAME\]" mdbtool queries
 printf 'table t\ncolumn a byte\nrow 300\n' >"$work/bad.txt"
 expect_error "bad make input" "line 3: table \"t\", column \"a\": 300 is out of range for Byte" \
   mdbtool make "$work/bad.mdb" <"$work/bad.txt"
 [ ! -e "$work/bad.mdb" ] || fail "bad make input: a file was written"
 
 mdbtool --help >"$work/out" 2>&1 || fail "--help: exit status $?"
-for word in tables export query make generate --codepage decimal; do
+for word in tables export query queries make generate --codepage decimal; do
   grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
 done
 

@@ -11,6 +11,8 @@
 #include "base/failure.h"
 #include "base/secret.h"
 #include "jet/database.h"
+#include "jet/query_definition.h"
+#include "jet/query_sql_text.h"
 #include "jet/writer.h"
 #include "sql/execute.h"
 #include "tools/column_warnings.h"
@@ -29,6 +31,11 @@ const char kUsage[] =
     "  mdbtool [OPTIONS] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
     "  mdbtool [OPTIONS] query FILE SQL     the rows of a SELECT, one a line, values\n"
     "                                       separated by tabs (\\t \\n \\r \\\\ escaped)\n"
+    "  mdbtool [OPTIONS] queries FILE       the saved queries, one a line: NAME<TAB>KIND, KIND\n"
+    "                                       one of select union crosstab append update delete\n"
+    "                                       make-table ddl pass-through (the record sources\n"
+    "                                       Access saves for forms and reports left out)\n"
+    "  mdbtool [OPTIONS] queries FILE NAME  that query's SQL text as Access shows it\n"
     "  mdbtool [--format F] make FILE       a new file from the instructions on standard\n"
     "                                       input (below)\n"
     "  mdbtool --help                       this text\n"
@@ -194,6 +201,29 @@ void runQuery(const Arguments& args, Output& out) {
   }
 }
 
+void listQueries(const Arguments& args, Output& out) {
+  if (args.words.size() != 2 && args.words.size() != 3)
+    throw ToolError("usage: mdbtool queries FILE [NAME] (see mdbtool --help)");
+  const auto database = jet::Database::open(args.words[1], args.options);
+  std::vector<jet::QueryDefinition> queries;
+  database->readAsItIsNow(
+      [&](const jet::TableSource& tables) { queries = jet::readQueryDefinitions(tables); });
+  if (args.words.size() == 3) {
+    const jet::QueryDefinition* query = jet::findQuery(queries, args.words[2]);
+    if (query == nullptr) throw ToolError("no saved query named '" + args.words[2] + "'");
+    out.buffer() += jet::querySqlText(*query);
+    out.buffer() += '\n';
+    return;
+  }
+  for (const jet::QueryDefinition& query : queries) {
+    if (query.isFormSource()) continue;
+    out.buffer() += query.name;
+    out.buffer() += '\t';
+    out.buffer() += jet::queryKindName(query.kind);
+    out.buffer() += '\n';
+  }
+}
+
 void makeDatabase(const Arguments& args) {
   expectOperands(args, 1, "make FILE");
   jet::Writer writer(args.format);
@@ -233,6 +263,8 @@ int run(int argc, char** argv) {
       exportTable(args, out);
     } else if (command == "query") {
       runQuery(args, out);
+    } else if (command == "queries") {
+      listQueries(args, out);
     } else if (command == "make") {
       makeDatabase(args);
     } else {

@@ -1,0 +1,289 @@
+#include "jet/query_definition.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "base/utf.h"
+#include "jet/error.h"
+
+namespace jet {
+
+namespace {
+
+constexpr int64_t kObjectTypeQuery = 5;
+constexpr uint32_t kCatalogueKindMask = 0xF0;
+constexpr uint32_t kCatalogueHidden = 0x08;
+
+// What each row of MSysQueries describes.
+namespace attribute {
+constexpr int kStart = 0;
+constexpr int kKind = 1;
+constexpr int kParameter = 2;
+constexpr int kOptions = 3;
+constexpr int kSourceDatabase = 4;
+constexpr int kSource = 5;
+constexpr int kColumn = 6;
+constexpr int kJoin = 7;
+constexpr int kWhere = 8;
+constexpr int kGroupBy = 9;
+constexpr int kHaving = 10;
+constexpr int kOrderBy = 11;
+constexpr int kEnd = 255;
+}  // namespace attribute
+
+[[noreturn]] void fail(const std::string& query, const std::string& detail) {
+  throw Error(ErrorCode::Corrupt, "saved query '" + query + "': " + detail);
+}
+
+// The kind as the attribute-1 row numbers it.
+std::optional<QueryKind> kindFromKindRow(uint16_t flag) {
+  switch (flag) {
+    case 1: return QueryKind::Select;
+    case 2: return QueryKind::MakeTable;
+    case 3: return QueryKind::Append;
+    case 4: return QueryKind::Update;
+    case 5: return QueryKind::Delete;
+    case 6: return QueryKind::Crosstab;
+    case 7: return QueryKind::DataDefinition;
+    case 8: return QueryKind::PassThrough;
+    case 9: return QueryKind::Union;
+    default: return std::nullopt;
+  }
+}
+
+// The kind as the catalogue's Flags give it, for queries without an attribute-1 row.
+std::optional<QueryKind> kindFromCatalogue(uint32_t flags) {
+  switch (flags & kCatalogueKindMask) {
+    case 0x00: return QueryKind::Select;
+    case 0x10: return QueryKind::Crosstab;
+    case 0x20: return QueryKind::Delete;
+    case 0x30: return QueryKind::Update;
+    case 0x40: return QueryKind::Append;
+    case 0x50: return QueryKind::MakeTable;
+    case 0x60: return QueryKind::DataDefinition;
+    case 0x70: return QueryKind::PassThrough;
+    case 0x80: return QueryKind::Union;
+    default: return std::nullopt;
+  }
+}
+
+// A statement stored whole may end with a NUL or a line break, which are no part of it.
+std::string statementText(std::string text) {
+  while (!text.empty() && (text.back() == '\0' || text.back() == '\r' || text.back() == '\n'))
+    text.pop_back();
+  return text;
+}
+
+// The one row an attribute may have at most.
+const QueryRow* single(const std::string& query, const std::vector<const QueryRow*>& rows,
+                       std::string_view what) {
+  if (rows.empty()) return nullptr;
+  if (rows.size() > 1) fail(query, "more than one " + std::string(what));
+  return rows.front();
+}
+
+size_t columnIndex(const Table& table, std::string_view name, bool required) {
+  const auto& columns = table.columns();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (base::equalsIgnoringCase(columns[i].name, name)) return i;
+  }
+  if (!required) return columns.size();
+  throw Error(ErrorCode::Corrupt,
+              "the system table " + table.name() + " has no column '" + std::string(name) + "'");
+}
+
+int64_t wholeNumber(const Value& value) {
+  const auto* number = std::get_if<int64_t>(&value);
+  return number != nullptr ? *number : 0;
+}
+
+std::string text(const Value& value) {
+  const auto* string = std::get_if<std::string>(&value);
+  return string != nullptr ? *string : std::string();
+}
+
+// Order is a 4-byte big-endian number; a row without one sorts first.
+uint32_t rowOrder(const Value& value) {
+  const auto* bytes = std::get_if<Bytes>(&value);
+  if (bytes == nullptr || bytes->empty()) return 0;
+  if (bytes->size() != 4) {
+    throw Error(ErrorCode::Corrupt, "MSysQueries: a row order of " + std::to_string(bytes->size()) +
+                                        " bytes instead of 4");
+  }
+  return (uint32_t{(*bytes)[0]} << 24) | (uint32_t{(*bytes)[1]} << 16) |
+         (uint32_t{(*bytes)[2]} << 8) | uint32_t{(*bytes)[3]};
+}
+
+struct CatalogueQuery {
+  int32_t id = 0;
+  std::string name;
+  uint32_t flags = 0;
+};
+
+std::vector<CatalogueQuery> catalogueQueries(const TableSource& tables) {
+  const auto catalogue = tables.openTable("MSysObjects");
+  const std::vector<size_t> wanted = {
+      columnIndex(*catalogue, "Id", true), columnIndex(*catalogue, "Name", true),
+      columnIndex(*catalogue, "Type", true), columnIndex(*catalogue, "Flags", true)};
+  const auto cursor = catalogue->scan(wanted);
+  std::vector<CatalogueQuery> queries;
+  while (cursor->next()) {
+    if (wholeNumber(cursor->value(2)) != kObjectTypeQuery) continue;
+    queries.push_back({static_cast<int32_t>(wholeNumber(cursor->value(0))), text(cursor->value(1)),
+                       static_cast<uint32_t>(wholeNumber(cursor->value(3)))});
+  }
+  return queries;
+}
+
+// The rows of MSysQueries by the query they belong to.
+std::map<int32_t, std::vector<QueryRow>> rowsByQuery(const TableSource& tables) {
+  const auto table = tables.openTable("MSysQueries");
+  const size_t absent = table->columns().size();
+  const size_t extraColumn = columnIndex(*table, "LvExtra", false);  // not in Jet 3
+  std::vector<size_t> wanted = {
+      columnIndex(*table, "ObjectId", true), columnIndex(*table, "Attribute", true),
+      columnIndex(*table, "Order", true),    columnIndex(*table, "Name1", true),
+      columnIndex(*table, "Name2", true),    columnIndex(*table, "Expression", true),
+      columnIndex(*table, "Flag", true)};
+  if (extraColumn != absent) wanted.push_back(extraColumn);
+  const auto cursor = table->scan(wanted);
+  std::map<int32_t, std::vector<QueryRow>> rows;
+  while (cursor->next()) {
+    QueryRow row;
+    row.attribute = static_cast<int>(wholeNumber(cursor->value(1)));
+    row.order = rowOrder(cursor->value(2));
+    row.name1 = text(cursor->value(3));
+    row.name2 = text(cursor->value(4));
+    row.expression = text(cursor->value(5));
+    row.flag = static_cast<uint16_t>(wholeNumber(cursor->value(6)));
+    if (extraColumn != absent) row.extra = wholeNumber(cursor->value(7));
+    rows[static_cast<int32_t>(wholeNumber(cursor->value(0)))].push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string_view queryKindName(QueryKind kind) {
+  switch (kind) {
+    case QueryKind::Select: return "select";
+    case QueryKind::Union: return "union";
+    case QueryKind::Crosstab: return "crosstab";
+    case QueryKind::Append: return "append";
+    case QueryKind::Update: return "update";
+    case QueryKind::Delete: return "delete";
+    case QueryKind::MakeTable: return "make-table";
+    case QueryKind::DataDefinition: return "ddl";
+    case QueryKind::PassThrough: return "pass-through";
+  }
+  return "select";
+}
+
+bool QueryDefinition::isFormSource() const {
+  return name.size() >= 4 && base::equalsIgnoringCase(std::string_view(name).substr(0, 4), "~sq_");
+}
+
+QueryDefinition buildQueryDefinition(std::string name, uint32_t catalogueFlags,
+                                     std::vector<QueryRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const QueryRow& a, const QueryRow& b) {
+    return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
+  });
+  std::map<int, std::vector<const QueryRow*>> byAttribute;
+  for (const QueryRow& row : rows) byAttribute[row.attribute].push_back(&row);
+  const auto rowsOf = [&](int which) -> const std::vector<const QueryRow*>& {
+    static const std::vector<const QueryRow*> none;
+    const auto found = byAttribute.find(which);
+    return found == byAttribute.end() ? none : found->second;
+  };
+  for (const auto& [which, group] : byAttribute) {
+    if (which > attribute::kOrderBy && which != attribute::kEnd)
+      fail(name, "a row of unknown attribute " + std::to_string(which));
+  }
+
+  QueryDefinition query;
+  query.hidden = (catalogueFlags & kCatalogueHidden) != 0;
+
+  std::optional<QueryKind> kind;
+  if (const QueryRow* row = single(name, rowsOf(attribute::kKind), "kind row")) {
+    kind = kindFromKindRow(row->flag);
+    if (!kind) fail(name, "unknown kind " + std::to_string(row->flag));
+    query.target = row->name1;
+    query.targetDatabase = row->name2;
+    if (*kind == QueryKind::PassThrough) {
+      query.connect = row->name1;
+      query.target.clear();
+    }
+    query.statement = statementText(row->expression);
+  } else {
+    kind = kindFromCatalogue(catalogueFlags);
+    if (!kind) fail(name, "unknown kind " + std::to_string(catalogueFlags & kCatalogueKindMask));
+  }
+  query.kind = *kind;
+
+  for (const QueryRow* row : rowsOf(attribute::kParameter))
+    query.parameters.push_back({row->name1, row->flag, row->extra});
+
+  if (const QueryRow* row = single(name, rowsOf(attribute::kOptions), "options row")) {
+    query.options = row->flag;
+    query.top = row->name1;
+  }
+  if (const QueryRow* row = single(name, rowsOf(attribute::kSourceDatabase), "source database")) {
+    query.sourceDatabase = row->name1;
+    query.sourceConnect = row->expression;
+  }
+
+  const auto& sources = rowsOf(attribute::kSource);
+  const auto& joins = rowsOf(attribute::kJoin);
+  if (sources.size() > kMaxQuerySources || joins.size() > kMaxQuerySources) {
+    fail(name, "more than " + std::to_string(kMaxQuerySources) + " sources or joins");
+  }
+  for (const QueryRow* row : sources)
+    query.sources.push_back({row->name1, row->name2, row->expression});
+  for (const QueryRow* row : rowsOf(attribute::kColumn))
+    query.columns.push_back({row->expression, row->name1, row->name2, row->flag});
+  for (const QueryRow* row : joins) {
+    if (row->flag < 1 || row->flag > 3)
+      fail(name, "a join of unknown type " + std::to_string(row->flag));
+    query.joins.push_back(
+        {row->name1, row->name2, row->expression, static_cast<JoinType>(row->flag)});
+  }
+  if (const QueryRow* row = single(name, rowsOf(attribute::kWhere), "WHERE condition"))
+    query.where = row->expression;
+  for (const QueryRow* row : rowsOf(attribute::kGroupBy))
+    query.groupBy.push_back({row->expression, row->flag});
+  if (const QueryRow* row = single(name, rowsOf(attribute::kHaving), "HAVING condition"))
+    query.having = row->expression;
+  for (const QueryRow* row : rowsOf(attribute::kOrderBy)) {
+    query.orderBy.push_back({row->expression, base::equalsIgnoringCase(row->name1, "D")});
+  }
+  query.name = std::move(name);
+  return query;
+}
+
+std::vector<QueryDefinition> readQueryDefinitions(const TableSource& tables) {
+  std::vector<CatalogueQuery> catalogue = catalogueQueries(tables);
+  if (catalogue.empty()) return {};
+  std::map<int32_t, std::vector<QueryRow>> rows = rowsByQuery(tables);
+  std::vector<QueryDefinition> queries;
+  queries.reserve(catalogue.size());
+  for (CatalogueQuery& entry : catalogue) {
+    // Rows whose ObjectId names no query are leftovers of deleted ones, and ignored.
+    auto found = rows.find(entry.id);
+    std::vector<QueryRow> own;
+    if (found != rows.end()) own = std::move(found->second);
+    queries.push_back(buildQueryDefinition(std::move(entry.name), entry.flags, std::move(own)));
+  }
+  return queries;
+}
+
+const QueryDefinition* findQuery(const std::vector<QueryDefinition>& queries,
+                                 std::string_view name) {
+  for (const QueryDefinition& query : queries) {
+    if (base::equalsIgnoringCase(query.name, name)) return &query;
+  }
+  return nullptr;
+}
+
+}  // namespace jet
