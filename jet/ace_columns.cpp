@@ -67,6 +67,11 @@ void resolveCalculatedColumns(const std::shared_ptr<const DatabaseFile>& file, T
       if (isCalculatedResultType(type)) {
         column.column.type = type;
         column.column.typeCode = resultType->value[0];
+        if (type == DataType::Numeric) {
+          column.column.precision = format::kCalculatedDecimalPrecision;
+          column.column.scale = format::kCalculatedDecimalMaxScale;
+          column.column.scaleVaries = true;
+        }
       }
       break;
     }

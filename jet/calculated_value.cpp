@@ -22,7 +22,7 @@ bool readCalculatedDecimal(std::span<const uint8_t> data, Value& out) {
   Decimal decimal;
   decimal.scale = data[format::kCalculatedDecimalScaleOffset];
   decimal.negative = (data[format::kCalculatedDecimalSignOffset] & format::kDecimalNegative) != 0;
-  if (decimal.scale > 28) return false;
+  if (decimal.scale > format::kCalculatedDecimalMaxScale) return false;
   const uint32_t high = load<uint32_t>(data.data() + format::kCalculatedDecimalHighOffset);
   const uint64_t low = load<uint64_t>(data.data() + format::kCalculatedDecimalLowOffset);
   decimal.magnitude = (static_cast<unsigned __int128>(high) << 64) | low;

@@ -23,9 +23,11 @@ struct Column {
   std::string name;  // UTF-8
   DataType type = DataType::Long;
   uint8_t precision = 0;  // Numeric only
-  uint8_t scale = 0;      // Numeric only
-  uint16_t length = 0;    // declared length in bytes (Text: bytes in the file, Jet 4 = 2 per char)
-  uint8_t typeCode = 0;   // as stored; names the type of an Unknown column in messages
+  uint8_t scale = 0;      // Numeric only: of every value, or with scaleVaries the largest
+  // A calculated Decimal: each value carries its own scale, up to `scale`.
+  bool scaleVaries = false;
+  uint16_t length = 0;   // declared length in bytes (Text: bytes in the file, Jet 4 = 2 per char)
+  uint8_t typeCode = 0;  // as stored; names the type of an Unknown column in messages
 };
 
 // Moves over the rows of one scan. value(i) is the i-th of the columns the scan asked for,

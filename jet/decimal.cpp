@@ -113,6 +113,56 @@ bool addDecimal(Decimal& total, const Decimal& value) {
   return true;
 }
 
+std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int kept) {
+  // Exact at the larger scale, in decimal digits: the two may lie 57 digits apart, more than
+  // 128 bits hold, and rounding either of them first could round the sum twice. Totals of
+  // values that carry their own scale are rare enough not to need a faster way.
+  const int scale = std::max(a.scale, b.scale);
+  std::string x = digitsOf(a.magnitude) + std::string(scale - a.scale, '0');
+  std::string y = digitsOf(b.magnitude) + std::string(scale - b.scale, '0');
+  const size_t width = std::max(x.size(), y.size()) + 1;
+  x.insert(0, width - x.size(), '0');
+  y.insert(0, width - y.size(), '0');
+  bool negative = a.negative && a.magnitude != 0;
+  const bool subtract = negative != (b.negative && b.magnitude != 0) && b.magnitude != 0;
+  if (subtract && x < y) {  // equal widths: the text order is the order of the numbers
+    std::swap(x, y);
+    negative = !negative;
+  }
+  int carry = 0;
+  for (size_t i = width; i-- > 0;) {
+    int digit = (x[i] - '0') + (subtract ? -(y[i] - '0') : y[i] - '0') + carry;
+    carry = digit < 0 ? -1 : (digit > 9 ? 1 : 0);
+    x[i] = static_cast<char>('0' + digit - 10 * carry);
+  }
+  // The places beyond `kept` significant digits are rounded off, half away from zero; a carry
+  // into a new digit leaves a zero at the end, dropped exactly in the second step.
+  int places = scale;
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t first = std::min(x.find_first_not_of('0'), x.size());
+    const int excess = std::min(static_cast<int>(x.size() - first) - kept, places);
+    if (excess <= 0) break;
+    const bool up = x[x.size() - excess] >= '5';
+    x.resize(x.size() - excess);
+    places -= excess;
+    for (size_t i = x.size(); up && i-- > 0;) {
+      if (x[i] == '9') {
+        x[i] = '0';
+        continue;
+      }
+      ++x[i];
+      break;
+    }
+  }
+  const size_t first = std::min(x.find_first_not_of('0'), x.size());
+  if (static_cast<int>(x.size() - first) > kept) return std::nullopt;
+  Decimal sum;
+  for (size_t i = first; i < x.size(); ++i) sum.magnitude = sum.magnitude * 10 + (x[i] - '0');
+  sum.scale = static_cast<uint8_t>(places);
+  sum.negative = negative && sum.magnitude != 0;
+  return sum;
+}
+
 Decimal roundDecimal(const Decimal& value, uint8_t maxScale) {
   if (value.scale <= maxScale) return value;
   Decimal rounded = value;

@@ -4,6 +4,7 @@
 // these, so that they compare, add, round and print alike.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ bool fitsPrecision(const Decimal& value, uint8_t precision);
 // total += value, both of the same scale; false (total unchanged) if the result would pass
 // kMaxDecimalMagnitude.
 bool addDecimal(Decimal& total, const Decimal& value);
+
+// a + b exactly, then rounded to at most `kept` significant digits (places after the point
+// are given up, a half rounded away from zero); empty when the whole part alone needs more.
+// The two may lie any distance apart, also beyond what kMaxDecimalMagnitude holds.
+std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int kept);
 
 // value with at most maxScale digits after the point, a half rounded away from zero.
 Decimal roundDecimal(const Decimal& value, uint8_t maxScale);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace jet {
 namespace {
@@ -36,6 +37,38 @@ TEST(Decimal, AddsWithSignsAndStopsAtThirtyEightDigits) {
   EXPECT_FALSE(addDecimal(total, {1, 0, true}));
   EXPECT_EQ(total, (Decimal{kMaxDecimalMagnitude, 0, true}));  // unchanged on failure
   ASSERT_TRUE(addDecimal(total, {1, 0, false}));
+}
+
+// Sums of any two decimals, however far apart, kept to a number of significant digits.
+TEST(Decimal, AddsKeepingSignificantDigits) {
+  struct Case {
+    Decimal a, b;
+    int kept;
+    std::optional<Decimal> sum;
+  };
+  const unsigned __int128 e28 = kMaxDecimalMagnitude / 10'000'000'000 + 1;  // 10^28
+  const Case cases[] = {
+      {{125, 2, false}, {5, 1, true}, 28, Decimal{75, 2, false}},
+      {{5, 1, true}, {125, 2, false}, 28, Decimal{75, 2, false}},
+      {{125, 2, true}, {125, 2, false}, 28, Decimal{0, 2, false}},  // no -0
+      {{125, 2, true}, {5, 1, true}, 28, Decimal{175, 2, true}},
+      // Rounded once, half away from zero: 12.345 to 12.35, -12.345 to -12.35, 12.3449 to 12.34.
+      {{12345, 3, false}, {0, 0, false}, 4, Decimal{1235, 2, false}},
+      {{12345, 3, true}, {0, 0, false}, 4, Decimal{1235, 2, true}},
+      {{123449, 4, false}, {0, 0, false}, 4, Decimal{1234, 2, false}},
+      // 9.9995 to four digits carries into a fifth: 10.000, then 10.00.
+      {{99995, 4, false}, {0, 0, false}, 4, Decimal{1000, 2, false}},
+      // 56 digits apart, beyond 128 bits: the places give way to the whole part.
+      {{e28 - 1, 0, false}, {1, 28, false}, 28, Decimal{e28 - 1, 0, false}},
+      {{e28 - 1, 0, false}, {5, 1, false}, 28, std::nullopt},  // 10^28 needs 29 digits
+      {{e28 - 1, 0, true}, {e28 / 2 - 1, 28, true}, 28, Decimal{e28 - 1, 0, true}},
+      {{1, 0, false}, {1, 28, false}, 28, Decimal{e28 / 10, 27, false}},
+      {{5, 1, false}, {1, 28, true}, 28, Decimal{e28 / 2 - 1, 28, false}},
+      {{12345, 0, false}, {0, 0, false}, 4, std::nullopt},  // the whole part does not fit
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(addKeepingDigits(c.a, c.b, c.kept), c.sum) << (&c - cases);
+  }
 }
 
 TEST(Decimal, FromWholeNumbersAndCurrency) {

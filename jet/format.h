@@ -247,6 +247,9 @@ constexpr size_t kCalculatedDecimalScaleOffset = 2;
 constexpr size_t kCalculatedDecimalSignOffset = 3;
 constexpr size_t kCalculatedDecimalHighOffset = 4;
 constexpr size_t kCalculatedDecimalLowOffset = 8;
+// Each calculated Decimal has its own scale, at most this (the column says none).
+constexpr uint8_t kCalculatedDecimalMaxScale = 28;
+constexpr uint8_t kCalculatedDecimalPrecision = 28;
 
 // ---- Column properties (MSysObjects.LvProp) ---------------------------------------------------
 // "MR2\0" (Jet 4, ACE) or "KKD\0" (Jet 3), then chunks [length:4, incl. this header][kind:2].

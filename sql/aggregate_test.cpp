@@ -148,6 +148,53 @@ TEST(Aggregate, SumsDecimalsExactlyAtTheColumnsScale) {
   EXPECT_EQ(failureOf(AggregateFunction::Sum, kDecimal, {decimal(1, 3)}), ErrorCode::TypeMismatch);
 }
 
+unsigned __int128 digits(std::string_view text) {
+  unsigned __int128 magnitude = 0;
+  for (char digit : text) magnitude = magnitude * 10 + static_cast<unsigned>(digit - '0');
+  return magnitude;
+}
+
+// A calculated Decimal column: each value has its own scale (up to 28), and totals keep 28
+// significant digits, as the Decimals Access computes them in.
+TEST(Aggregate, SumsDecimalsThatCarryTheirOwnScale) {
+  Column column{"BigNumTest", DataType::Numeric, 28, 28};
+  column.scaleVaries = true;
+  const unsigned __int128 e18 = 1'000'000'000'000'000'000ULL;
+  const unsigned __int128 nines28 = e18 * 10'000'000'000ULL - 1;  // 28 nines
+  struct Case {
+    std::vector<Value> values;
+    Value total;
+  };
+  const Case cases[] = {
+      // Exact while 28 digits hold it: the total takes the largest scale among the values.
+      {{decimal(50325, 3), decimal(362222, 4, true), decimal(123, 4),
+        decimal(102030405060654321, 6), Value()},
+       decimal(102030405074769421, 6)},
+      // Beyond 28 digits the places that do not fit are rounded off (half away from zero).
+      {{decimal(digits("5650508581942479129657228018"), 17),
+        decimal(digits("784734499180612994241100748"), 28, true), decimal(0, 0),
+        decimal(digits("278701928982421698083"), 27)},
+       decimal(digits("5650508581934631812535614786"), 17)},
+      {{decimal(nines28 - 4, 28), decimal(4, 28)}, decimal(nines28, 28)},
+      {{decimal(nines28, 27), decimal(4, 28)}, decimal(nines28, 27)},
+      {{decimal(nines28, 27), decimal(5, 28)}, decimal(e18 * 1'000'000'000, 26)},  // 10.00...
+      {{decimal(nines28, 27), decimal(5, 28, true)}, decimal(nines28, 27)},
+      {{decimal(nines28, 27), decimal(6, 28, true)}, decimal(nines28 - 1, 27)},
+      {{decimal(nines28, 0), decimal(nines28 / 2, 28)}, decimal(nines28, 0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(AggregateFunction::Sum, column, c.values), c.total) << (&c - cases);
+  }
+  const AggregateSetup sum = makeAggregate(AggregateFunction::Sum, &column);
+  EXPECT_EQ(sum.type, DataType::Numeric);
+  EXPECT_EQ(sum.precision, 28);
+  EXPECT_DOUBLE_EQ(std::get<double>(run(AggregateFunction::Avg, column, cases[0].values)),
+                   25507601268.69235525);
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, column, {decimal(nines28, 0), decimal(1, 0)}),
+            ErrorCode::Overflow);
+  EXPECT_EQ(failureOf(AggregateFunction::Sum, column, {decimal(1, 29)}), ErrorCode::TypeMismatch);
+}
+
 TEST(Aggregate, Averages) {
   EXPECT_EQ(run(AggregateFunction::Avg, kLong, {int64_t{1}, int64_t{2}, Value()}), Value(1.5));
   EXPECT_EQ(run(AggregateFunction::Avg, kDouble, {0.5, 1.0}), Value(0.75));

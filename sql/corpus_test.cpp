@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/database.h"
+#include "jet/decimal.h"
 #include "jet/test_corpus.h"
 #include "sql/execute.h"
 
@@ -67,6 +68,33 @@ TEST(Corpus, DecimalSumsStayExact) {
   EXPECT_EQ(firstRow(*fixed, "select sum(col2), sum(col6), min(col5) from test"),
             (std::vector<Value>{jet::Decimal{1, 0, false}, jet::Decimal{1, 0, true},
                                 jet::Decimal{4, 0, false}}));
+}
+
+// Calculated Decimal columns: each value has its own scale; the column declares none.
+TEST(Corpus, SumsAndAveragesOfCalculatedDecimals) {
+  SKIP_WITHOUT_CORPUS("calcFieldTestV2010.accdb");
+  auto database =
+      jet::Database::open(jet::testing::corpusPath("calcFieldTestV2010.accdb").string());
+  struct Case {
+    const char* column;
+    const char* sum;
+    double average;
+  };
+  const Case cases[] = {
+      {"DecimalTest", "102030405074.769421", 25507601268.69235525},
+      {"BigNumTest", "56505085819.34631812535614786", 14126271454.836579531},
+      {"WeeklySalary", "19232.6730769230461508", 4808.1682692307615377},
+  };
+  for (const Case& c : cases) {
+    const std::string column = c.column;
+    const auto row =
+        firstRow(*database, "select sum(" + column + "), avg(" + column + ") from Table1");
+    ASSERT_EQ(row.size(), 2u) << column;
+    ASSERT_TRUE(std::holds_alternative<jet::Decimal>(row[0])) << column;
+    EXPECT_EQ(jet::decimalText(std::get<jet::Decimal>(row[0])), c.sum);
+    ASSERT_TRUE(std::holds_alternative<double>(row[1])) << column;
+    EXPECT_DOUBLE_EQ(std::get<double>(row[1]), c.average) << column;
+  }
 }
 
 }  // namespace

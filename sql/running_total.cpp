@@ -1,5 +1,6 @@
 #include "sql/running_total.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,20 +85,30 @@ jet::Value CurrencyTotal::average(uint64_t count) const {
   return jet::Currency{static_cast<int64_t>(quotient)};
 }
 
+void DecimalTotal::failTooManyPlaces() const {
+  throw Error(ErrorCode::TypeMismatch, "Data type mismatch: column '" + column_ +
+                                           "' holds a value with more digits after the point "
+                                           "than its scale");
+}
+
 void DecimalTotal::add(const jet::Value& value) {
   const auto* number = std::get_if<jet::Decimal>(&value);
   if (!number) failUnexpectedValue(column_);
+  if (scaleVaries_) return addAtItsOwnScale(*number);
   jet::Decimal term = *number;
   if (!jet::rescaleDecimal(term, total_.scale)) {
     // More places than the column would lose digits: refused, not rounded.
-    if (term.scale > total_.scale) {
-      throw Error(ErrorCode::TypeMismatch, "Data type mismatch: column '" + column_ +
-                                               "' holds a value with more digits after the "
-                                               "point than its scale");
-    }
+    if (term.scale > total_.scale) failTooManyPlaces();
     failOverflow("sum", column_, tooLargeFor_);
   }
   if (!jet::addDecimal(total_, term)) failOverflow("sum", column_, tooLargeFor_);
+}
+
+void DecimalTotal::addAtItsOwnScale(const jet::Decimal& term) {
+  if (term.scale > largestScale_) failTooManyPlaces();
+  const auto sum = jet::addKeepingDigits(total_, term, kDecimalArithmeticDigits);
+  if (!sum) failOverflow("sum", column_, tooLargeFor_);
+  total_ = *sum;
 }
 
 jet::Value DecimalTotal::average(uint64_t count) const {

@@ -5,12 +5,14 @@
 // Whole numbers and currency add up in 128 bits, which no table can overflow (a Jet file holds
 // fewer than 2^31 rows of at most 2^63 each), and floating values in long double, so a total
 // that fits its type is never refused because of the order of the rows: only a final total out
-// of range is an overflow. Decimals add up exactly at the column's scale within 38 digits.
+// of range is an overflow. Decimals add up exactly at the column's scale within 38 digits,
+// or, where each value carries its own scale, keep 28 significant digits.
 // add() takes a non-NULL value and fails with sql::Error(TypeMismatch) for one of another kind.
 
 #include <cstdint>
 #include <string>
 
+#include "jet/database.h"
 #include "jet/decimal.h"
 #include "jet/value.h"
 #include "sql/aggregate_functions.h"
@@ -81,22 +83,36 @@ class CurrencyTotal {
   __int128 total_ = 0;
 };
 
-// Numeric: SUM is a Decimal at the column's scale, AVG a Double. tooLargeFor names, in the
-// overflow message, what a total past 38 digits is too large for ("a 38-digit decimal" for
-// SUM, "an average" for AVG).
+// Decimal arithmetic in Access keeps at most this many significant digits.
+inline constexpr int kDecimalArithmeticDigits = 28;
+
+// Numeric: SUM is a Decimal, AVG a Double. The values of a column of one scale add up exactly
+// at that scale within 38 digits. Values that carry their own scale (a calculated Decimal's,
+// up to the column's scale) add up at the largest scale among them, and the total keeps at
+// most 28 significant digits, the last rounded half away from zero: the arithmetic of the
+// Decimals Access computes them in. tooLargeFor names, in the overflow message, what a total
+// is too large for ("a 38-digit decimal" for SUM, "an average" for AVG).
 class DecimalTotal {
  public:
-  DecimalTotal(std::string column, uint8_t scale, const char* tooLargeFor)
-      : column_(std::move(column)), tooLargeFor_(tooLargeFor) {
-    total_.scale = scale;
+  DecimalTotal(std::string column, const jet::Column& type, const char* tooLargeFor)
+      : column_(std::move(column)),
+        tooLargeFor_(tooLargeFor),
+        scaleVaries_(type.scaleVaries),
+        largestScale_(type.scale) {
+    if (!scaleVaries_) total_.scale = type.scale;
   }
   void add(const jet::Value& value);
   jet::Value total() const { return total_; }
   jet::Value average(uint64_t count) const;
 
  private:
+  void addAtItsOwnScale(const jet::Decimal& term);
+  [[noreturn]] void failTooManyPlaces() const;
+
   std::string column_;
   const char* tooLargeFor_;
+  bool scaleVaries_;
+  uint8_t largestScale_;
   jet::Decimal total_;
 };
 

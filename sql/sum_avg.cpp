@@ -65,11 +65,14 @@ AggregateSetup makeSumOrAvg(Finish finish, const jet::Column& column) {
       setup.type = jet::DataType::Currency;
       return setup;
     case jet::DataType::Numeric:
-      setup.aggregate = makeTotal(finish, DecimalTotal(column.name, column.scale,
-                                                       sum ? "a 38-digit decimal" : "an average"));
+      setup.aggregate = makeTotal(
+          finish,
+          DecimalTotal(column.name, column,
+                       !sum ? "an average"
+                            : (column.scaleVaries ? "a 28-digit decimal" : "a 38-digit decimal")));
       if (sum) {
         setup.type = jet::DataType::Numeric;
-        setup.precision = jet::kDecimalPrecision;
+        setup.precision = column.scaleVaries ? column.precision : jet::kDecimalPrecision;
         setup.scale = column.scale;
       }
       return setup;
