@@ -25,10 +25,10 @@ std::string wholeNumberText(int64_t value) {
 
 std::string booleanText(bool value) { return value ? "True" : "False"; }
 
-std::string dateTimeText(const jet::DateTime& value) {
+std::string dateTimeText(const jet::DateTime& value, std::string_view separator) {
   // Far outside the years Access shows, a value reads as its number of days.
   const auto civil = std::fabs(value.days) > 3e6 ? std::nullopt : jet::toCivil(value);
-  if (!civil) return floatText(value.days, ".");
+  if (!civil) return floatText(value.days, separator);
   char text[64];
   int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02d",
                              static_cast<long long>(civil->year), civil->month, civil->day);
@@ -115,7 +115,7 @@ std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& col
     }
     std::string operator()(float v) const { return floatText(v, separator); }
     std::string operator()(double v) const { return floatText(v, separator); }
-    std::string operator()(const jet::DateTime& v) const { return dateTimeText(v); }
+    std::string operator()(const jet::DateTime& v) const { return dateTimeText(v, separator); }
     std::string operator()(const jet::ExtendedDateTime& v) const {
       // As a Date/Time shows: the time of day only when there is one.
       std::string text = jet::toIsoText(v);

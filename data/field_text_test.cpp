@@ -91,6 +91,12 @@ TEST(FieldText, FollowsTheColumnKind) {
       {jet::DateTime{0}, column(DataType::DateTime), "1899-12-30", "1899-12-30"},
       {jet::DateTime{-1.25}, column(DataType::DateTime), "1899-12-29 06:00:00",
        "1899-12-29 06:00:00"},
+      // Far outside the years Access shows, a date is its number of days, a number like any.
+      {jet::DateTime{3e6 + 0.5}, column(DataType::DateTime), "3000000.5", "3000000,5"},
+      {jet::DateTime{-1e9 - 0.25}, column(DataType::DateTime), "-1000000000.25",
+       "-1000000000,25"},
+      {jet::DateTime{1e300}, column(DataType::DateTime), "1E300", "1E300"},
+      {jet::DateTime{1.5e300}, column(DataType::DateTime), "1.5E300", "1,5E300"},
       {jet::Guid{{0x78, 0x56, 0x34, 0x12, 0x34, 0x12, 0x78, 0x56, 0x9A, 0xBC, 0xDE, 0xF0, 0x12,
                   0x34, 0x56, 0x78}},
        column(DataType::Guid), "{12345678-1234-5678-9ABC-DEF012345678}",
