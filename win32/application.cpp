@@ -16,6 +16,18 @@ namespace {
 
 TApplication* currentApplication = nullptr;
 constexpr wchar_t kWindowClass[] = L"TApplication";
+// Posted to the application window when it has been activated: the activation goes on to
+// the main form once the system has finished activating the application window.
+constexpr UINT kHandOnActivation = WM_APP + 1;
+
+// The main form, when it can take the activation: shown, enabled (no box is up) and not
+// minimised.
+TForm* formToActivate(const TApplication& application) {
+  TForm* form = application.mainForm();
+  if (!form || !form->visible()) return nullptr;
+  HWND window = form->handle();
+  return IsWindowEnabled(window) && !IsIconic(window) ? form : nullptr;
+}
 
 }  // namespace
 
@@ -41,15 +53,38 @@ struct ApplicationMessages {
           default: return std::nullopt;
         }
       case WM_CLOSE: closeMainForm(application); return 0;
+      case WM_ACTIVATE:
+        // The application window is activated when a box it owns closes (on Windows too),
+        // from the task bar, and under Wine also when the X server's focus lands on it after
+        // the box's window is gone. It has no controls: the focus belongs to the main form.
+        // Handed on once this activation is over, since one asked for in the middle of it
+        // can be undone by the rest of it.
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+          PostMessageW(application.handle(), kHandOnActivation, 0, 0);
+        }
+        return std::nullopt;
+      case kHandOnActivation: handOnActivation(application); return 0;
       case WM_SETFOCUS:
-        // Activated from the task bar: the focus belongs to the main form.
-        if (TForm* form = application.mainForm();
-            form && form->visible() && IsWindowEnabled(form->handle())) {
+        if (TForm* form = formToActivate(application)) {
           SetFocus(form->handle());
           return 0;
         }
         return std::nullopt;
       default: return std::nullopt;
+    }
+  }
+
+  static void handOnActivation(TApplication& application) {
+    HWND window = application.handle();
+    if (GetActiveWindow() != window && GetFocus() != window) return;  // it has moved on
+    TForm* form = formToActivate(application);
+    if (!form) return;
+    // In front: stay in front, with the form. Activated in the background: the form is
+    // activated there, without taking the screen from another program.
+    if (GetForegroundWindow() == window) {
+      SetForegroundWindow(form->handle());
+    } else {
+      SetActiveWindow(form->handle());
     }
   }
 

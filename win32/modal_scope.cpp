@@ -35,7 +35,15 @@ ModalScope::~ModalScope() {
   enableAgain();
   if (previouslyActive_ && IsWindow(previouslyActive_) && IsWindowVisible(previouslyActive_) &&
       IsWindowEnabled(previouslyActive_)) {
-    SetActiveWindow(previouslyActive_);
+    // The box has just been closed by the user, so the program is in front, or nothing is
+    // while the window system moves its focus: the window comes back to the front then, not
+    // only active inside a program that no longer gets the keys.
+    HWND front = GetForegroundWindow();
+    if (!front || GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId()) {
+      SetForegroundWindow(previouslyActive_);
+    } else {
+      SetActiveWindow(previouslyActive_);
+    }
   }
 }
 

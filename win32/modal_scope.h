@@ -13,7 +13,7 @@ class ModalScope {
   // which the box itself disables and re-enables (so the system reactivates it when the
   // box goes away rather than another program's window).
   explicit ModalScope(WindowHandle boxOwner);
-  // Re-enables what it disabled and gives the activation back.
+  // Re-enables what it disabled and gives the activation back to the window that had it.
   ~ModalScope();
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;

@@ -8,6 +8,10 @@
 # A case calls, in order:
 #   program NAME [as FILE]  copy a program of the windows build into the folder
 #   mdb FILE <<EOF ... EOF  write an Access file with mdbtool make
+#   window_mode MODE        how Wine shows the windows of the drives that follow:
+#                             desktop  in a Wine virtual desktop of 1024x768 (the default)
+#                             plain    as windows of the X server itself, no window manager
+#                             managed  as windows of the X server, managed by openbox
 #   drive <<EOF ... EOF     run the expected transcript: lines "> command" go to e2edriver, every
 #                           other line is an expected output line, exact, or a regular
 #                           expression after "~"; blank lines and "#" lines are skipped.
@@ -73,6 +77,56 @@ _take_shots() {
   done
 }
 
+mode=desktop
+window_mode() {
+  case "$1" in
+    desktop | plain | managed) mode="$1" ;;
+    *) fail "window_mode takes desktop, plain or managed, not $1" ;;
+  esac
+}
+
+# Starts openbox on the X server and waits until it manages the screen (it names itself in
+# _NET_SUPPORTING_WM_CHECK); sets wm_pid.
+wm_pid=""
+_start_window_manager() {
+  command -v openbox >/dev/null || fail "openbox is not installed: bash scripts/install-deps"
+  # A property left by an earlier run that was cut short must not pass for this one's.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+  openbox --sm-disable >.e2e-openbox.log 2>&1 &
+  wm_pid=$!
+  local tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      cat .e2e-openbox.log
+      fail "openbox did not start"
+    fi
+    sleep 0.1
+  done
+}
+
+_stop_window_manager() {
+  [ -n "$wm_pid" ] || return 0
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=""
+}
+trap _stop_window_manager EXIT
+
+# Serves the driver's input through the X server (x-key, x-click, close-box x-...): one
+# request at a time, in .e2e-input-request, removed once the X server has the input.
+_serve_input() {
+  [ -e .e2e-input-request ] || return 0
+  local what first second third
+  read -r what first second third <.e2e-input-request || true
+  case "$what" in
+    key) xdotool mousemove "$second" "$third" key "$first" ;;  # key KEYSYM X Y
+    click) xdotool mousemove "$first" "$second" click 1 ;;    # click X Y
+    *) fail "unknown input request: $what" ;;
+  esac
+  rm -f .e2e-input-request
+}
+
 drives=0
 drive() {
   local expected=() line
@@ -90,19 +144,30 @@ drive() {
   done
   _folder_state >.e2e-before
 
-  # A virtual desktop: Wine draws frames and captions itself, as on Windows, and the windows
-  # of the case stay apart from anything else on the display.
-  # A desktop of its own for each run, so that one still closing cannot take the next.
   drives=$((drives + 1))
   rm -f .e2e-transcript
-  timeout 300 wine explorer "/desktop=e2e-$case_name-$drives,1024x768" "$driver" .e2e-script \
-    .e2e-transcript >.e2e-wine.log 2>&1 &
-  local wine_pid=$!
+  local wine_pid
+  if [ "$mode" = desktop ]; then
+    # A virtual desktop: Wine draws frames and captions itself, as on Windows, and the windows
+    # of the case stay apart from anything else on the display.
+    # A desktop of its own for each run, so that one still closing cannot take the next.
+    timeout 300 wine explorer "/desktop=e2e-$case_name-$drives,1024x768" "$driver" .e2e-script \
+      .e2e-transcript >.e2e-wine.log 2>&1 &
+    wine_pid=$!
+  else
+    # Wine's normal window mode: each window is a window of the X server, activated and
+    # focused through it (and through the window manager, when there is one).
+    [ "$mode" = managed ] && _start_window_manager
+    timeout 300 wine "$driver" .e2e-script .e2e-transcript >.e2e-wine.log 2>&1 &
+    wine_pid=$!
+  fi
   while kill -0 "$wine_pid" 2>/dev/null; do
     _take_shots
-    sleep 0.2
+    _serve_input
+    sleep 0.1
   done
   wait "$wine_pid" || true
+  _stop_window_manager
   [ -e .e2e-transcript ] || { cat .e2e-wine.log; fail "the driver did not run"; }
 
   local actual=()

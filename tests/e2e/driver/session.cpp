@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "tests/e2e/driver/text.h"
 #include "tests/e2e/driver/windows.h"
@@ -54,18 +56,65 @@ WORD virtualKey(const std::string& name) {
   return found->second;
 }
 
+INPUT keyInput(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
 // Real keyboard input: it goes through the window system to the focused window of the
 // foreground thread, as a user's key press does.
-void typeKey(HWND target, WORD key) {
+void typeKey(HWND target, WORD key, bool shift = false) {
   SetForegroundWindow(target);
-  INPUT presses[2] = {};
-  for (INPUT& press : presses) {
-    press.type = INPUT_KEYBOARD;
-    press.ki.wVk = key;
-    press.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  std::vector<INPUT> presses;
+  if (shift) presses.push_back(keyInput(VK_SHIFT, false));
+  presses.push_back(keyInput(key, false));
+  presses.push_back(keyInput(key, true));
+  if (shift) presses.push_back(keyInput(VK_SHIFT, true));
+  const auto count = static_cast<UINT>(presses.size());
+  if (SendInput(count, presses.data(), sizeof(INPUT)) != count) {
+    throw DriverError("SendInput failed");
   }
-  presses[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  if (SendInput(2, presses, sizeof(INPUT)) != 2) throw DriverError("SendInput failed");
+}
+
+// The X keysym of a key name, for input through the X server.
+std::string keysym(const std::string& name) {
+  static const std::map<std::string, std::string> keysyms = {{"RETURN", "Return"},
+                                                             {"ESCAPE", "Escape"},
+                                                             {"TAB", "Tab"},
+                                                             {"SPACE", "space"},
+                                                             {"SHIFT+TAB", "shift+Tab"}};
+  auto found = keysyms.find(name);
+  if (found == keysyms.end()) throw DriverError("unknown key " + name);
+  return found->second;
+}
+
+std::string centre(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+
+// Input through the X server, as a user's mouse and keyboard give it, rather than through
+// Wine's own queue: Wine then also sees the X server's focus events. The runner serves the
+// request (run_case.sh, with xdotool): "key KEYSYM X Y" moves the pointer to X Y (so that
+// without a window manager, where the keyboard follows the pointer, the keys reach Wine)
+// and presses the key; "click X Y" clicks there. Screen coordinates are the X server's.
+void xInput(const std::string& request) {
+  const std::wstring file = L".e2e-input-request";
+  {
+    std::ofstream out{std::filesystem::path(file)};
+    out << request << "\n";
+    if (!out) throw DriverError("cannot write .e2e-input-request");
+  }
+  for (DWORD waited = 0; GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+       waited += kPollMs) {
+    if (waited >= kDefaultWaitMs) throw DriverError("nobody served the input: " + request);
+    Sleep(kPollMs);
+  }
 }
 
 // The key press as messages in the target thread's queue, addressed to its focused window.
@@ -147,10 +196,14 @@ Lines Session::run(const Words& command) {
   if (name == "rect") return rect();
   if (name == "button") return button(args);
   if (name == "focus") return focus();
+  if (name == "front") return front();
   if (name == "zoomed") return zoomed();
   if (name == "click") return click(args);
   if (name == "key") return key(args, false);
   if (name == "post-key") return key(args, true);
+  if (name == "activate") return activate(args);
+  if (name == "x-key") return xKey(args);
+  if (name == "x-click") return xClick(args);
   if (name == "box") return waitBox(args);
   if (name == "close-box") return closeBox(args);
   if (name == "no-box") return noBox(args);
@@ -249,6 +302,12 @@ Lines Session::focus() {
   return {focused ? "focus " + windowText(focused) : "focus none"};
 }
 
+Lines Session::front() {
+  processId();  // a program must have been started
+  HWND window = settledReading(process_.hProcess, [] { return GetForegroundWindow(); });
+  return {window ? "front " + windowText(window) : "front none"};
+}
+
 Lines Session::zoomed() {
   HWND window = mainWindow();
   bool zoomed = settledReading(process_.hProcess, [&] { return IsZoomed(window) != FALSE; });
@@ -266,12 +325,39 @@ Lines Session::click(const Words& args) {
 Lines Session::key(const Words& args, bool post) {
   const std::string& name = argument(args, 0, "key name");
   HWND target = box_ && IsWindow(box_) ? box_ : mainWindow();
+  constexpr std::string_view kShift = "SHIFT+";
+  const bool shift = !post && name.starts_with(kShift);
+  const WORD key = virtualKey(shift ? name.substr(kShift.size()) : name);
   if (post) {
-    postKey(target, virtualKey(name));
+    postKey(target, key);
   } else {
-    typeKey(target, virtualKey(name));
+    typeKey(target, key, shift);
   }
   return {(post ? "post-key " : "key ") + name};
+}
+
+Lines Session::activate(const Words& args) {
+  const std::string& caption = argument(args, 0, "window caption");
+  HWND window = findTopLevelWindow(processId(), caption);
+  if (!window) throw DriverError("no window " + caption);
+  SetForegroundWindow(window);
+  return {"activated " + caption};
+}
+
+Lines Session::xKey(const Words& args) {
+  const std::string& name = argument(args, 0, "key name");
+  HWND target = box_ && IsWindow(box_) ? box_ : mainWindow();
+  xInput("key " + keysym(name) + " " + centre(target));
+  return {"x-key " + name};
+}
+
+Lines Session::xClick(const Words& args) {
+  const std::string& name = argument(args, 0, "button text");
+  const bool inBox = box_ && IsWindow(box_);
+  HWND found = findChildByText(inBox ? box_ : mainWindow(), name);
+  if (!found) throw DriverError("no button " + name);
+  xInput("click " + centre(found));
+  return {"x-clicked " + name};
 }
 
 Lines Session::waitBox(const Words& args) {
@@ -314,12 +400,20 @@ Lines Session::closeBox(const Words& args) {
     typeKey(target, VK_RETURN);
   } else if (how == "escape") {
     typeKey(target, VK_ESCAPE);
-  } else if (how == "ok") {
+  } else if (how == "ok" || how == "x-ok") {
     HWND ok = findChildByText(target, "OK");
     if (!ok) throw DriverError("the box has no OK button");
-    PostMessageW(ok, BM_CLICK, 0, 0);
+    if (how == "ok") {
+      PostMessageW(ok, BM_CLICK, 0, 0);
+    } else {
+      xInput("click " + centre(ok));
+    }
+  } else if (how == "x-enter") {
+    xInput("key Return " + centre(target));
+  } else if (how == "x-escape") {
+    xInput("key Escape " + centre(target));
   } else {
-    throw DriverError("close-box takes enter, escape or ok, not " + how);
+    throw DriverError("close-box takes enter, escape, ok, x-enter, x-escape or x-ok, not " + how);
   }
   // Wait until it is gone, so that the next command sees the focus back in the main window.
   for (DWORD waited = 0; IsWindow(target); waited += kPollMs) {

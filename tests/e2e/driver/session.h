@@ -37,9 +37,13 @@ class Session {
   Lines rect();
   Lines button(const Words& args);
   Lines focus();
+  Lines front();
   Lines zoomed();
   Lines click(const Words& args);
   Lines key(const Words& args, bool post);
+  Lines activate(const Words& args);
+  Lines xKey(const Words& args);
+  Lines xClick(const Words& args);
   Lines waitBox(const Words& args);
   Lines closeBox(const Words& args);
   Lines noBox(const Words& args);
