@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,25 +88,67 @@ void dialogFont(std::wstring& face, WORD& pointSize) {
   }
 }
 
-// The width the caption bar needs to show the whole title beside the close box.
-int captionWidth(HWND dialog) {
-  const int length = GetWindowTextLengthW(dialog);
-  if (length <= 0) return 0;
+std::wstring windowTitle(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
   std::wstring title(static_cast<size_t>(length) + 1, L'\0');
-  title.resize(static_cast<size_t>(GetWindowTextW(dialog, title.data(), length + 1)));
+  title.resize(static_cast<size_t>(GetWindowTextW(window, title.data(), length + 1)));
+  return title;
+}
+
+// Runs `use` on a memory device context that holds the system's caption font; false when
+// there is no such font.
+template <class Use>
+bool withCaptionFont(Use use) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;
   HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-  if (!font) return 0;
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(screen, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(screen, title.c_str(), static_cast<int>(title.size()), &extent);
-  SelectObject(screen, previous);
-  ReleaseDC(nullptr, screen);
+  if (!font) return false;
+  HDC context = CreateCompatibleDC(nullptr);
+  if (!context) {
+    DeleteObject(font);
+    return false;
+  }
+  HGDIOBJ previous = SelectObject(context, font);
+  use(context);
+  SelectObject(context, previous);
+  DeleteDC(context);
   DeleteObject(font);
-  return extent.cx + GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXEDGE);
+  return true;
+}
+
+// What the caption bar takes beside the title: the close box and the edges.
+int captionExtras() { return GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXEDGE); }
+
+// The width the caption bar needs to show the whole title beside the close box.
+int captionWidth(HWND dialog) {
+  const std::wstring title = windowTitle(dialog);
+  if (title.empty()) return 0;
+  SIZE extent{};
+  if (!withCaptionFont([&](HDC context) {
+        GetTextExtentPoint32W(context, title.c_str(), static_cast<int>(title.size()), &extent);
+      })) {
+    return 0;
+  }
+  return extent.cx + captionExtras();
+}
+
+// Cuts the title to `width` pixels with an ellipsis at its end, as Windows draws a caption
+// that does not fit (Wine only clips it).
+void cutCaption(HWND dialog, int width) {
+  std::wstring title = windowTitle(dialog);
+  if (title.empty()) return;
+  title.append(4, L'\0');  // room for the ellipsis that DT_MODIFYSTRING may write
+  RECT room{0, 0, std::max(width, 0), 100};
+  if (!withCaptionFont([&](HDC context) {
+        DrawTextW(context, title.data(), -1, &room,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+      })) {
+    return;
+  }
+  title.resize(title.find(L'\0'));
+  SetWindowTextW(dialog, title.c_str());
 }
 
 void arrange(HWND dialog, const std::wstring& text) {
@@ -138,8 +181,20 @@ void arrange(HWND dialog, const std::wstring& text) {
   spacing.buttonWidth = buttonSize.right;
   spacing.buttonHeight = buttonSize.bottom;
   spacing.minimumClientWidth = captionWidth(dialog) + margins.left;
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+  const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+  RECT frameOnly{0, 0, 0, 0};
+  AdjustWindowRectEx(&frameOnly, style, FALSE, extendedStyle);
+  RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+  spacing.maximumClientWidth = workArea.right - workArea.left - (frameOnly.right - frameOnly.left);
   const MessageDialogLayout layout =
       layoutMessageDialog(textArea.right - textArea.left, textArea.bottom - textArea.top, spacing);
+
+  // The screen had less room than the whole title asked for.
+  if (layout.clientWidth < spacing.minimumClientWidth) {
+    cutCaption(dialog, layout.clientWidth - margins.left - captionExtras());
+  }
 
   MoveWindow(label, layout.text.left, layout.text.top, layout.text.width, layout.text.height,
              FALSE);
@@ -147,13 +202,15 @@ void arrange(HWND dialog, const std::wstring& text) {
              layout.button.height, FALSE);
 
   RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  SetWindowPos(dialog, nullptr, centredOrigin(width, GetSystemMetrics(SM_CXSCREEN)),
-               centredOrigin(height, GetSystemMetrics(SM_CYSCREEN)), width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr,
+               centredOrigin(width, GetSystemMetrics(SM_CXSCREEN), workArea.left,
+                             workArea.right - workArea.left),
+               centredOrigin(height, GetSystemMetrics(SM_CYSCREEN), workArea.top,
+                             workArea.bottom - workArea.top),
+               width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

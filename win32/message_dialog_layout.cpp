@@ -10,8 +10,8 @@ MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight,
   textHeight = std::max(textHeight, 0);
   MessageDialogLayout layout;
   const int contentWidth = std::max(textWidth, spacing.buttonWidth);
-  layout.clientWidth =
-      std::max(contentWidth + 2 * spacing.horizontalMargin, spacing.minimumClientWidth);
+  const int wished = std::min(spacing.minimumClientWidth, spacing.maximumClientWidth);
+  layout.clientWidth = std::max(contentWidth + 2 * spacing.horizontalMargin, wished);
   layout.text = {spacing.horizontalMargin, spacing.verticalMargin, textWidth, textHeight};
   const int buttonTop = spacing.verticalMargin + textHeight + spacing.gap;
   layout.button = {(layout.clientWidth - spacing.buttonWidth) / 2, buttonTop, spacing.buttonWidth,
@@ -20,6 +20,9 @@ MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight,
   return layout;
 }
 
-int centredOrigin(int size, int screenSize) { return std::max(0, (screenSize - size) / 2); }
+int centredOrigin(int size, int screenSize, int areaStart, int areaSize) {
+  const int centred = (screenSize - size) / 2;
+  return std::max(areaStart, std::min(centred, areaStart + areaSize - size));
+}
 
 }  // namespace win32

@@ -2,6 +2,8 @@
 // Where the parts of the message dialog go, in pixels. Portable, so it is tested natively;
 // the dialog measures its text and converts its dialog units, then asks this for the rest.
 
+#include <limits>
+
 #include "win32/scaling.h"
 
 namespace win32 {
@@ -13,6 +15,9 @@ struct MessageDialogSpacing {
   int buttonWidth = 0;
   int buttonHeight = 0;
   int minimumClientWidth = 0;  // e.g. room for the caption's text
+  // What the screen leaves room for: it bounds the caption's wish, so a long caption is
+  // cut (the system draws it with an ellipsis), but never the text or the button.
+  int maximumClientWidth = std::numeric_limits<int>::max();
 };
 
 struct MessageDialogLayout {
@@ -23,12 +28,15 @@ struct MessageDialogLayout {
 };
 
 // The text (already measured, wrapped) at the top left, the one button centred below it.
-// The dialog is never narrower than its button or than spacing.minimumClientWidth.
+// The dialog is never narrower than its button, nor than spacing.minimumClientWidth as far
+// as spacing.maximumClientWidth allows.
 MessageDialogLayout layoutMessageDialog(int textWidth, int textHeight,
                                         const MessageDialogSpacing& spacing);
 
-// The left (or top) edge that centres an extent of `size` on a screen of `screenSize`; never
-// off the screen's start, so a window larger than the screen keeps its caption reachable.
-int centredOrigin(int size, int screenSize);
+// The left (or top) edge that centres an extent of `size` on a screen of `screenSize`, moved
+// as little as needed to lie inside the work area [areaStart, areaStart + areaSize) (the
+// screen less the task bar); an extent larger than the area starts at its start, so the
+// caption stays reachable.
+int centredOrigin(int size, int screenSize, int areaStart, int areaSize);
 
 }  // namespace win32

@@ -193,7 +193,7 @@ Lines Session::run(const Words& command) {
   if (name == "start") return start(args);
   if (name == "window") return waitWindow(args);
   if (name == "appear") return appear(args);
-  if (name == "rect") return rect();
+  if (name == "rect") return rect(args);
   if (name == "button") return button(args);
   if (name == "focus") return focus();
   if (name == "front") return front();
@@ -273,8 +273,10 @@ Lines Session::appear(const Words& args) {
   }
 }
 
-Lines Session::rect() {
-  HWND window = mainWindow();
+Lines Session::rect(const Words& args) {
+  const std::string what = args.empty() ? "window" : args[0];
+  if (what != "window" && what != "box") throw DriverError("rect takes window or box, not " + what);
+  HWND window = what == "box" ? box() : mainWindow();
   return {"rect " + settledReading(process_.hProcess, [&] {
             RECT r{};
             GetWindowRect(window, &r);

@@ -34,7 +34,7 @@ class Session {
   Lines start(const Words& args);
   Lines waitWindow(const Words& args);
   Lines appear(const Words& args);
-  Lines rect();
+  Lines rect(const Words& args);
   Lines button(const Words& args);
   Lines focus();
   Lines front();
