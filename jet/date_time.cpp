@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "jet/format.h"
 
@@ -64,6 +65,18 @@ bool readDigits(const uint8_t* bytes, size_t count, int64_t& out) {
 }
 
 }  // namespace
+
+bool storeExtendedDateTime(const ExtendedDateTime& value, uint8_t* at) {
+  if (value.ticks < 0 || value.ticks / kTicksPerDay > kLastExtendedDay) return false;
+  std::string text;
+  appendPadded(text, value.ticks / kTicksPerDay, 19);
+  text += ':';
+  appendPadded(text, value.ticks % kTicksPerDay, 19);
+  text += ":7";
+  text.push_back('\0');
+  std::memcpy(at, text.data(), format::kExtendedDateTimeLength);
+  return true;
+}
 
 std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size) {
   constexpr size_t kDigits = 19;
@@ -133,6 +146,18 @@ std::optional<CivilDateTime> toCivil(DateTime value) {
   civil.minute = static_cast<int>(seconds / 60 % 60);
   civil.second = static_cast<int>(seconds % 60);
   return civil;
+}
+
+bool isCalendarDateTime(const CivilDateTime& civil) {
+  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (civil.month < 1 || civil.month > 12 || civil.day < 1 ||
+      civil.day > kMonthDays[civil.month - 1] || civil.hour < 0 || civil.hour > 23 ||
+      civil.minute < 0 || civil.minute > 59 || civil.second < 0 || civil.second > 59) {
+    return false;
+  }
+  const int64_t year = civil.year;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return civil.month != 2 || civil.day != 29 || leap;
 }
 
 DateTime fromCivil(const CivilDateTime& civil) {

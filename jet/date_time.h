@@ -26,8 +26,12 @@ struct CivilDateTime {
 // Empty for values that are no date at all (not finite, or billions of years away).
 std::optional<CivilDateTime> toCivil(DateTime value);
 
-// The inverse of toCivil for a valid date and time of day (the caller checks them): the time
-// is a positive fraction also before 1899-12-30.
+// Whether civil is a day of the (proleptic Gregorian) calendar, 29 February only in leap
+// years, and a time of day from 00:00:00 to 23:59:59.
+bool isCalendarDateTime(const CivilDateTime& civil);
+
+// The inverse of toCivil for a valid date and time of day (the caller checks them with
+// isCalendarDateTime): the time is a positive fraction also before 1899-12-30.
 DateTime fromCivil(const CivilDateTime& civil);
 
 // "YYYY-MM-DD HH:MM:SS", always with the time, also at midnight (one form for every value).
@@ -43,6 +47,11 @@ constexpr int64_t kLastExtendedDay = 3'652'058;
 
 // Empty when the bytes are not such a text or name a time outside 0001-01-01 to 9999-12-31.
 std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size);
+
+// The stored text of value (format::kExtendedDateTimeLength bytes, with the closing zero),
+// which parseExtendedDateTime reads back; false, with nothing written, outside 0001-01-01 to
+// 9999-12-31.
+bool storeExtendedDateTime(const ExtendedDateTime& value, uint8_t* at);
 
 // The same moment as days since 1899-12-30, the count a Date/Time holds (to about a
 // microsecond: a double has no room for more).

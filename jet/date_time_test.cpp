@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace jet {
 namespace {
@@ -62,6 +63,48 @@ TEST(DateTimeTest, CalendarDatesBothWays) {
     EXPECT_EQ(fromCivil(c.civil).days, c.days) << c.days;
     EXPECT_EQ(toCivil(DateTime{c.days}), c.civil) << c.days;
   }
+}
+
+TEST(DateTimeTest, CalendarChecks) {
+  const struct {
+    CivilDateTime civil;
+    bool valid;
+  } cases[] = {
+      {{2024, 2, 29, 0, 0, 0}, true},     {{2023, 2, 29, 0, 0, 0}, false},
+      {{2000, 2, 29, 0, 0, 0}, true},     {{1900, 2, 29, 0, 0, 0}, false},
+      {{-4, 2, 29, 0, 0, 0}, true},       {{2023, 4, 31, 0, 0, 0}, false},
+      {{2023, 12, 31, 23, 59, 59}, true}, {{2023, 13, 1, 0, 0, 0}, false},
+      {{2023, 0, 1, 0, 0, 0}, false},     {{2023, 1, 0, 0, 0, 0}, false},
+      {{2023, 1, 1, 24, 0, 0}, false},    {{2023, 1, 1, 0, 60, 0}, false},
+      {{2023, 1, 1, 0, 0, 60}, false},    {{2023, 1, 1, -1, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isCalendarDateTime(c.civil), c.valid)
+        << c.civil.year << "-" << c.civil.month << "-" << c.civil.day << " " << c.civil.hour << ":"
+        << c.civil.minute << ":" << c.civil.second;
+  }
+}
+
+// The stored text of Date/Time Extended, written and read back, and refused outside its years.
+TEST(DateTimeTest, ExtendedDateTimeStoredText) {
+  const int64_t lastTick =
+      (kLastExtendedDay + 1) * kTicksPerDay - 1;  // 9999-12-31 23:59:59.9999999
+  for (int64_t ticks : {int64_t{0}, int64_t{1}, kTicksPerDay, lastTick}) {
+    uint8_t stored[43];
+    stored[42] = 0xAA;
+    ASSERT_TRUE(storeExtendedDateTime(ExtendedDateTime{ticks}, stored)) << ticks;
+    EXPECT_EQ(stored[42], 0xAA) << "wrote past the stored form";
+    EXPECT_EQ(stored[41], 0) << "no closing zero";
+    const auto read = parseExtendedDateTime(stored, 42);
+    ASSERT_TRUE(read) << ticks;
+    EXPECT_EQ(read->ticks, ticks);
+  }
+  uint8_t stored[42];
+  ASSERT_TRUE(storeExtendedDateTime(ExtendedDateTime{kTicksPerDay + 5}, stored));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored)),
+            "0000000000000000001:0000000000000000005:7");
+  EXPECT_FALSE(storeExtendedDateTime(ExtendedDateTime{-1}, stored));
+  EXPECT_FALSE(storeExtendedDateTime(ExtendedDateTime{lastTick + 1}, stored));
 }
 
 }  // namespace

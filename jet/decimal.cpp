@@ -51,6 +51,32 @@ int compareMagnitudes(const Decimal& a, const Decimal& b) {
 
 }  // namespace
 
+std::optional<Decimal> parseDecimal(std::string_view text) {
+  Decimal out;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    out.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  bool point = false;
+  int digits = 0;
+  int significant = 0;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+      if (point && ++out.scale > kDecimalPrecision) return std::nullopt;
+      if (out.magnitude == 0 && c == '0') continue;  // a leading zero
+      if (++significant > kDecimalPrecision) return std::nullopt;
+      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  return out;
+}
+
 Decimal decimalFromInteger(int64_t value) {
   Decimal d;
   d.negative = value < 0;

@@ -23,6 +23,12 @@ inline constexpr uint8_t kCurrencyScale = 4;
 Decimal decimalFromInteger(int64_t value);
 Decimal decimalFromCurrency(Currency value);
 
+// A decimal as written: an optional sign, then digits with at most one '.' among them (at least
+// one digit), kept exactly, its scale the number of digits after the point ("-3.250" is
+// -3250 at scale 3). Empty for any other text, and past 38 digits after the leading zeros or
+// 38 after the point.
+std::optional<Decimal> parseDecimal(std::string_view text);
+
 // -1, 0 or 1; exact for any two scales.
 int compareDecimals(const Decimal& a, const Decimal& b);
 

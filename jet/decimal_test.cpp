@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace jet {
 namespace {
@@ -69,6 +70,36 @@ TEST(Decimal, AddsKeepingSignificantDigits) {
   for (const Case& c : cases) {
     EXPECT_EQ(addKeepingDigits(c.a, c.b, c.kept), c.sum) << (&c - cases);
   }
+}
+
+TEST(Decimal, ParsesTextAsWritten) {
+  const std::string digits38(38, '9');
+  struct Case {
+    std::string text;
+    std::optional<Decimal> value;
+  };
+  const Case cases[] = {
+      {"0", Decimal{0, 0, false}},
+      {"-3.250", Decimal{3250, 3, true}},
+      {"+12", Decimal{12, 0, false}},
+      {".5", Decimal{5, 1, false}},
+      {"5.", Decimal{5, 0, false}},
+      {"-0.0", Decimal{0, 1, true}},
+      {digits38, Decimal{kMaxDecimalMagnitude, 0, false}},
+      {"0000" + digits38, Decimal{kMaxDecimalMagnitude, 0, false}},  // leading zeros are free
+      {"0." + digits38, Decimal{kMaxDecimalMagnitude, 38, false}},
+      {digits38 + "9", std::nullopt},
+      {"0." + digits38 + "0", std::nullopt},  // 39 places
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1e5", std::nullopt},
+      {" 1", std::nullopt},
+      {"--1", std::nullopt},
+      {"1,5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << c.text;
 }
 
 TEST(Decimal, FromWholeNumbersAndCurrency) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/utf.h"
+#include "jet/date_time.h"
 #include "jet/writer_values.h"
 
 namespace jet::writer_detail {
@@ -262,7 +263,7 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
       return;
     case DataType::ExtendedDateTime:
       if (!std::holds_alternative<ExtendedDateTime>(value)) failType(column);
-      if (!encodeExtendedDateTime(fixed, std::get<ExtendedDateTime>(value))) {
+      if (!storeExtendedDateTime(std::get<ExtendedDateTime>(value), fixed)) {
         fail(column, "the value is outside 0001-01-01 to 9999-12-31");
       }
       return;

@@ -1,8 +1,5 @@
 #include "jet/writer_values.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "base/utf.h"
 #include "jet/decimal.h"
 #include "jet/format.h"
@@ -32,18 +29,6 @@ bool encodeDecimal(uint8_t* at, const Decimal& value, uint8_t precision, uint8_t
   for (int word = 0; word < 4; ++word) {
     put32(at + 1 + 4 * word, static_cast<uint32_t>(stored.magnitude >> (32 * (3 - word))));
   }
-  return true;
-}
-
-bool encodeExtendedDateTime(uint8_t* at, const ExtendedDateTime& value) {
-  constexpr int64_t kTicksPerDay = int64_t{86400} * 10'000'000;
-  constexpr int64_t kEnd = int64_t{3'652'059} * kTicksPerDay;  // 10000-01-01
-  if (value.ticks < 0 || value.ticks >= kEnd) return false;
-  char text[43];
-  std::snprintf(text, sizeof text, "%019lld:%019lld:7",
-                static_cast<long long>(value.ticks / kTicksPerDay),
-                static_cast<long long>(value.ticks % kTicksPerDay));
-  std::memcpy(at, text, 42);  // with the terminating zero
   return true;
 }
 

@@ -20,9 +20,6 @@ size_t appendText(std::vector<uint8_t>& out, std::string_view utf8, bool compres
 // than precision allows, or when the value has more decimals than scale.
 bool encodeDecimal(uint8_t* at, const Decimal& value, uint8_t precision, uint8_t scale);
 
-// Date/Time Extended as its 42 bytes of text; false outside 0001-01-01 to 9999-12-31.
-bool encodeExtendedDateTime(uint8_t* at, const ExtendedDateTime& value);
-
 // Fits a whole number into the given width (1 = unsigned Byte, 2, 4 = signed).
 bool encodeWholeNumber(uint8_t* at, int64_t value, int width);
 

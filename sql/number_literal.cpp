@@ -64,24 +64,15 @@ NumberLiteral::NumberLiteral(std::string_view text, bool negative) : negative_(n
   nearest_ = negative_ ? -nearest : nearest;
 
   // Most numbers fit a Decimal of 38 digits, and many a 64-bit whole number.
-  const auto length = static_cast<int64_t>(digits_.size());
-  const int64_t scale = length - exponent_;
-  const bool fits = scale <= 0
-                        ? exponent_ <= jet::kDecimalPrecision
-                        : length <= jet::kDecimalPrecision && scale <= jet::kDecimalPrecision;
-  if (!fits) return;
-  jet::Decimal decimal;
-  decimal.negative = negative_;
-  for (char digit : digits_)
-    decimal.magnitude = decimal.magnitude * 10 + static_cast<u128>(digit - '0');
-  for (int64_t i = scale; i < 0; ++i) decimal.magnitude *= 10;
-  decimal.scale = static_cast<uint8_t>(scale > 0 ? scale : 0);
-  decimal_ = decimal;
+  decimal_ = jet::parseDecimal(text);
+  if (!decimal_) return;
+  decimal_->negative = negative_;
+  jet::Decimal asWhole = *decimal_;
   const u128 largestWhole =
       static_cast<u128>(std::numeric_limits<int64_t>::max()) + (negative_ ? 1 : 0);
-  if (decimal.scale == 0 && decimal.magnitude <= largestWhole) {
-    whole_ = negative_ ? static_cast<int64_t>(-static_cast<__int128>(decimal.magnitude))
-                       : static_cast<int64_t>(decimal.magnitude);
+  if (jet::rescaleDecimal(asWhole, 0) && asWhole.magnitude <= largestWhole) {
+    whole_ = negative_ ? static_cast<int64_t>(-static_cast<__int128>(asWhole.magnitude))
+                       : static_cast<int64_t>(asWhole.magnitude);
   }
 }
 

@@ -27,29 +27,6 @@ bool parseWhole(std::string_view text, Number& out) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// "-123.4500" as sign, digits and scale; at most 38 digits.
-bool parseDecimal(std::string_view text, jet::Decimal& out) {
-  out = {};
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    out.negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  bool point = false;
-  int digits = 0;
-  for (char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      if (++digits > 38) return false;
-      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(c - '0');
-      if (point) ++out.scale;
-    } else {
-      return false;
-    }
-  }
-  return digits > 0;
-}
-
 bool parseDate(std::string_view text, double& days) {
   int64_t year = 0;
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -67,14 +44,9 @@ bool parseDate(std::string_view text, double& days) {
       return false;
     }
   }
-  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] || hour > 23 ||
-      minute > 59 || second > 59) {
-    return false;
-  }
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return false;
-  days = jet::fromCivil({year, month, day, hour, minute, second}).days;
+  const jet::CivilDateTime civil{year, month, day, hour, minute, second};
+  if (!jet::isCalendarDateTime(civil)) return false;
+  days = jet::fromCivil(civil).days;
   return true;
 }
 
@@ -176,10 +148,11 @@ jet::Value parseField(std::string_view text, const jet::ColumnDefinition& column
       return n;
     }
     case jet::DataType::Currency: {
-      jet::Decimal d;
-      if (!parseDecimal(text, d) || d.scale > jet::kCurrencyScale) {
+      auto parsed = jet::parseDecimal(text);
+      if (!parsed || parsed->scale > jet::kCurrencyScale) {
         badField(text, column, "an amount with at most 4 decimals");
       }
+      jet::Decimal d = *parsed;
       // Like any 64-bit whole number, Currency reaches one step further below 0 than above.
       const auto largest = static_cast<unsigned __int128>(INT64_MAX) + (d.negative ? 1 : 0);
       if (!jet::rescaleDecimal(d, jet::kCurrencyScale) || d.magnitude > largest) {
@@ -189,9 +162,9 @@ jet::Value parseField(std::string_view text, const jet::ColumnDefinition& column
       return jet::Currency{static_cast<int64_t>(d.negative ? -tenThousandths : tenThousandths)};
     }
     case jet::DataType::Numeric: {
-      jet::Decimal d;
-      if (!parseDecimal(text, d)) badField(text, column, "a decimal number");
-      return d;
+      const auto d = jet::parseDecimal(text);
+      if (!d) badField(text, column, "a decimal number");
+      return *d;
     }
     case jet::DataType::Single:
       // Read as a float directly: the shortest text of a Single then reads back as that
