@@ -5,9 +5,7 @@
 
 #include <exception>
 
-#include "data/field_text.h"
-#include "data/register_classes.h"
-#include "dataaccess/error_text.h"
+#include "data/environment.h"
 #include "ui/unit1.h"
 #include "win32/application.h"
 #include "win32/error_boxes.h"
@@ -17,13 +15,17 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
-    data::setDecimalSeparator(win32::userDecimalSeparator());
-    dataaccess::setSystemMessageLookup([](uint32_t code) { return win32::systemMessage(code); });
-    win32::registerClasses();
-    data::registerClasses();
+    // Everything the components take from the process, handed down to them from here.
+    data::Environment environment;
+    environment.decimalSeparator = win32::userDecimalSeparator();
+    environment.systemMessages = [](uint32_t code) { return win32::systemMessage(code); };
+    environment.exceptionHandler = [](const std::exception& failure) {
+      win32::showHandledError(failure);
+    };
+    win32::registerClasses(environment.classes);
     win32::TApplication application;  // title, icon, application window
     application.initialize();         // COM for this thread
-    application.createForm<ui::TForm1>();
+    application.createForm<ui::TForm1>(environment);
     application.run();
   } catch (const std::exception& failure) {
     win32::showStartupError(failure);

@@ -4,13 +4,16 @@
 
 #include "base/utf.h"
 #include "data/ado_query.h"
+#include "data/environment.h"
 #include "data/layout_enums.h"
 #include "runtime/layout.h"
 
 namespace data {
 
-TADOConnection::TADOConnection(runtime::TComponent* owner)
-    : runtime::TComponent(owner), connection_(dataaccess::createConnection()) {}
+TADOConnection::TADOConnection(runtime::TComponent* owner, const Environment& environment)
+    : runtime::TComponent(owner),
+      environment_(environment),
+      connection_(dataaccess::createConnection(environment.connectionFactory)) {}
 
 TADOConnection::~TADOConnection() {
   close();
@@ -39,7 +42,7 @@ void TADOConnection::loaded() {
     open();
   } catch (const std::exception& failure) {
     // Start-up goes on with the connection closed; the user sees the failure once.
-    runtime::handleException(failure);
+    environment_.handleException(failure);
   }
 }
 

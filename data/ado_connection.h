@@ -2,8 +2,8 @@
 // TADOConnection: the program's connection component over a data-access connection object.
 //
 // Stored settings apply as read; `Connected = True` only records a pending open, which the
-// post-load step runs, handing a failure to runtime::handleException so that start-up goes
-// on. Queries attached to the connection open it on demand. It never prompts for a sign-in
+// post-load step runs, handing a failure to the environment's exception handler so that
+// start-up goes on. Queries attached to the connection open it on demand. It never prompts for a sign-in
 // (LoginPrompt is kept only as a setting), and it closes on destruction.
 
 #include <memory>
@@ -15,13 +15,14 @@
 
 namespace data {
 
+struct Environment;
 class TADOQuery;
 
 class TADOConnection : public runtime::TComponent {
  public:
-  // Creates the data-access connection object at once; dataaccess::CreationError if the
-  // layer cannot make one.
-  explicit TADOConnection(runtime::TComponent* owner);
+  // Creates the data-access connection object at once, through the environment's factory;
+  // dataaccess::CreationError if the layer cannot make one. Keeps the environment.
+  TADOConnection(runtime::TComponent* owner, const Environment& environment);
   ~TADOConnection() override;
 
   std::string_view className() const override { return "TADOConnection"; }
@@ -62,6 +63,7 @@ class TADOConnection : public runtime::TComponent {
   void detach(TADOQuery* query);
   void dataSetClosed();
 
+  const Environment& environment_;
   std::unique_ptr<dataaccess::Connection> connection_;
   std::vector<TADOQuery*> dataSets_;
   bool streamedConnected_ = false;

@@ -9,8 +9,8 @@
 
 namespace data {
 
-TADOQuery::TADOQuery(runtime::TComponent* owner)
-    : runtime::TComponent(owner), sql_([this] { linesChanged(); }) {}
+TADOQuery::TADOQuery(runtime::TComponent* owner, const Environment& environment)
+    : runtime::TComponent(owner), environment_(environment), sql_([this] { linesChanged(); }) {}
 
 TADOQuery::~TADOQuery() {
   closeCursor();

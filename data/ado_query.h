@@ -19,6 +19,7 @@
 
 namespace data {
 
+struct Environment;
 class TADOConnection;
 
 struct Parameter {
@@ -28,7 +29,8 @@ struct Parameter {
 
 class TADOQuery : public runtime::TComponent {
  public:
-  explicit TADOQuery(runtime::TComponent* owner);
+  // Keeps the environment, whose decimal separator its fields' text uses.
+  TADOQuery(runtime::TComponent* owner, const Environment& environment);
   ~TADOQuery() override;
 
   std::string_view className() const override { return "TADOQuery"; }
@@ -82,6 +84,7 @@ class TADOQuery : public runtime::TComponent {
   // EDatabaseError "<name>: Field '<field>' not found" when absent.
   Field& fieldByName(std::string_view name) const;
 
+  const Environment& environment() const { return environment_; }
   dataaccess::Command& commandObject() { return command_; }
   const dataaccess::Recordset* recordsetObject() const { return recordset_.get(); }
 
@@ -97,6 +100,7 @@ class TADOQuery : public runtime::TComponent {
   void openCursor();
   void closeCursor();
 
+  const Environment& environment_;
   dataaccess::Command command_;
   SqlLines sql_;
   TADOConnection* connection_ = nullptr;

@@ -1,6 +1,7 @@
 #include "data/field.h"
 
 #include "data/ado_query.h"
+#include "data/environment.h"
 #include "data/field_text.h"
 
 namespace data {
@@ -13,7 +14,8 @@ const jet::Value& Field::value() const {
 }
 
 std::string Field::asString() const {
-  return fieldText(value(), column_, FieldTextOptions{decimalSeparator(), query_.enableBcd()});
+  return fieldText(value(), column_,
+                   FieldTextOptions{query_.environment().decimalSeparator, query_.enableBcd()});
 }
 
 }  // namespace data

@@ -23,7 +23,7 @@ class Field {
   // The value at the current row; NULL when there is no current row.
   const jet::Value& value() const;
   bool isNull() const { return jet::isNull(value()); }
-  // By the field-text rule, with the user's decimal separator.
+  // By the field-text rule, with the environment's decimal separator.
   std::string asString() const;
 
  private:

@@ -134,14 +134,4 @@ std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& col
   return std::visit(Visitor{column, options, separator}, value);
 }
 
-namespace {
-std::string& installedSeparator() {
-  static std::string separator = ".";
-  return separator;
-}
-}  // namespace
-
-void setDecimalSeparator(std::string separator) { installedSeparator() = std::move(separator); }
-const std::string& decimalSeparator() { return installedSeparator(); }
-
 }  // namespace data

@@ -30,11 +30,6 @@ struct FieldTextOptions {
 std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& column,
                       const FieldTextOptions& options = {});
 
-// The user's decimal separator for fields read as text; "." until the program sets the one
-// of the user's locale (on Windows, at start-up).
-void setDecimalSeparator(std::string separator);
-const std::string& decimalSeparator();
-
 // The two number forms on their own.
 std::string floatText(double value, std::string_view decimalSeparator);
 std::string exactDecimalText(const jet::Decimal& value, std::string_view decimalSeparator);

@@ -115,12 +115,5 @@ TEST(FieldText, ShowsExactDecimalsAsFloatingPointWhenAsked) {
   EXPECT_EQ(fieldText(decimal(15, 7), column(DataType::Numeric, 18, 7)), "0");
 }
 
-TEST(FieldText, DecimalSeparatorSettingDefaultsToAPoint) {
-  EXPECT_EQ(decimalSeparator(), ".");
-  setDecimalSeparator(",");
-  EXPECT_EQ(decimalSeparator(), ",");
-  setDecimalSeparator(".");
-}
-
 }  // namespace
 }  // namespace data

@@ -28,7 +28,8 @@ std::vector<ParameterInfo> Command::describeParameters() {
         codes::kObjectClosed);
   }
   Session& session = connection_->session();
-  return translateFailures([&] { return session.describeParameters(commandText_); });
+  return translateFailures(connection_->systemMessages(),
+                           [&] { return session.describeParameters(commandText_); });
 }
 
 }  // namespace dataaccess

@@ -10,17 +10,9 @@
 
 namespace dataaccess {
 
-namespace {
-
-ConnectionFactory& installedFactory() {
-  static ConnectionFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-Connection::Connection(std::shared_ptr<const ProviderRegistry> providers)
-    : providers_(std::move(providers)) {}
+Connection::Connection(std::shared_ptr<const ProviderRegistry> providers,
+                       SystemMessageLookup systemMessages)
+    : providers_(std::move(providers)), systemMessages_(std::move(systemMessages)) {}
 
 Connection::~Connection() {
   close();
@@ -72,7 +64,7 @@ void Connection::open(std::string_view connectionString, std::string_view user,
         "Provider cannot be found. It may not be properly installed: '" + providerName + "'",
         codes::kProviderNotFound);
   }
-  session_ = translateFailures([&] { return provider->open(request); });
+  session_ = translateFailures(systemMessages_, [&] { return provider->open(request); });
   if (!session_)
     throw Error("The provider '" + providerName + "' opened no session", codes::kUnspecified);
 
@@ -105,13 +97,11 @@ Session& Connection::session() {
   return *session_;
 }
 
-void setConnectionFactory(ConnectionFactory factory) { installedFactory() = std::move(factory); }
-
-std::unique_ptr<Connection> createConnection() {
+std::unique_ptr<Connection> createConnection(const ConnectionFactory& factory) {
+  if (!factory) throw CreationError();
   std::unique_ptr<Connection> connection;
   try {
-    const ConnectionFactory& factory = installedFactory();
-    connection = factory ? factory() : std::make_unique<Connection>(ProviderRegistry::standard());
+    connection = factory();
   } catch (...) {
     throw CreationError();
   }

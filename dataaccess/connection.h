@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/secret.h"
+#include "dataaccess/error_text.h"
 #include "dataaccess/provider.h"
 #include "dataaccess/types.h"
 
@@ -22,7 +23,10 @@ class Recordset;
 
 class Connection {
  public:
-  explicit Connection(std::shared_ptr<const ProviderRegistry> providers);
+  // Failures without a description of their own take their text from systemMessages (an
+  // empty one: the built-in table).
+  explicit Connection(std::shared_ptr<const ProviderRegistry> providers,
+                      SystemMessageLookup systemMessages = {});
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -49,6 +53,7 @@ class Connection {
 
   // For commands and record sets: the open session. Error (object closed) when closed.
   Session& session();
+  const SystemMessageLookup& systemMessages() const { return systemMessages_; }
 
  private:
   friend class Command;
@@ -56,6 +61,7 @@ class Connection {
   void failIfOpen(const char* what) const;
 
   std::shared_ptr<const ProviderRegistry> providers_;
+  SystemMessageLookup systemMessages_;
   std::string connectionString_;
   // What an open without a string opens: the string as set or as last opened, whole.
   base::SecretText openString_;
@@ -67,11 +73,10 @@ class Connection {
   std::vector<Recordset*> openRecordsets_;
 };
 
-// Creating the connection object: the step that fails when the layer is not set up.
-// Throws CreationError. Tests install a factory of their own (an empty one restores the
-// standard factory, which builds connections over ProviderRegistry::standard()).
+// Creating the connection object: the step that fails when the layer is not set up. The
+// program's factory builds connections over ProviderRegistry::standard(); tests choose their
+// own. Throws CreationError when the factory fails, makes nothing, or is empty.
 using ConnectionFactory = std::function<std::unique_ptr<Connection>()>;
-void setConnectionFactory(ConnectionFactory factory);
-std::unique_ptr<Connection> createConnection();
+std::unique_ptr<Connection> createConnection(const ConnectionFactory& factory);
 
 }  // namespace dataaccess

@@ -256,13 +256,14 @@ TEST_F(LayerTest, ClosingTheConnectionClosesItsRecordSetsBeforeTheSession) {
 }
 
 TEST(ConnectionFactory, FailureToCreateGivesTheInstallationMessage) {
-  setConnectionFactory(
-      []() -> std::unique_ptr<Connection> { throw std::runtime_error("no registry"); });
-  EXPECT_THROW(createConnection(), CreationError);
-  setConnectionFactory([] { return std::unique_ptr<Connection>(); });
-  EXPECT_THROW(createConnection(), CreationError);
-  setConnectionFactory(nullptr);
-  EXPECT_NE(createConnection(), nullptr);
+  const ConnectionFactory failures[] = {
+      []() -> std::unique_ptr<Connection> { throw std::runtime_error("no registry"); },
+      [] { return std::unique_ptr<Connection>(); },
+      nullptr,
+  };
+  for (const ConnectionFactory& factory : failures)
+    EXPECT_THROW(createConnection(factory), CreationError);
+  EXPECT_NE(createConnection([] { return std::make_unique<Connection>(nullptr); }), nullptr);
 }
 
 TEST(JetProvider, NeedsADataSource) {

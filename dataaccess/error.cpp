@@ -46,13 +46,13 @@ uint32_t codeOf(sql::ErrorCode code) {
 
 }  // namespace
 
-Error::Error(std::string_view description, uint32_t code)
-    : base::Failure(errorText(description, code)), code_(code) {}
+Error::Error(std::string_view description, uint32_t code, const SystemMessageLookup& systemMessages)
+    : base::Failure(errorText(description, code, systemMessages)), code_(code) {}
 
 CreationError::CreationError()
     : base::Failure(kCreationMessage), code_(codes::kClassNotRegistered) {}
 
-void rethrowAsError() {
+void rethrowAsError(const SystemMessageLookup& systemMessages) {
   try {
     throw;
   } catch (const Error&) {
@@ -60,17 +60,17 @@ void rethrowAsError() {
   } catch (const CreationError&) {
     throw;
   } catch (const ProviderFailure& failure) {
-    throw Error(failure.message(), failure.code());
+    throw Error(failure.message(), failure.code(), systemMessages);
   } catch (const jet::Error& failure) {
-    throw Error(failure.message(), codeOf(failure.code()));
+    throw Error(failure.message(), codeOf(failure.code()), systemMessages);
   } catch (const sql::Error& failure) {
-    throw Error(failure.message(), codeOf(failure.code()));
+    throw Error(failure.message(), codeOf(failure.code()), systemMessages);
   } catch (const std::bad_alloc&) {
-    throw Error("", codes::kOutOfMemory);
+    throw Error("", codes::kOutOfMemory, systemMessages);
   } catch (const std::exception& failure) {
-    throw Error(failure.what(), codes::kUnspecified);
+    throw Error(failure.what(), codes::kUnspecified, systemMessages);
   } catch (...) {
-    throw Error("", codes::kUnspecified);
+    throw Error("", codes::kUnspecified, systemMessages);
   }
 }
 

@@ -7,13 +7,16 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "dataaccess/error_text.h"
 
 namespace dataaccess {
 
-// A failing call on a connection, command or record set. Its message is the error text.
+// A failing call on a connection, command or record set. Its message is the error text,
+// which takes the system's message for the code only when the description is empty.
 class Error : public base::Failure {
  public:
-  Error(std::string_view description, uint32_t code);
+  Error(std::string_view description, uint32_t code,
+        const SystemMessageLookup& systemMessages = {});
   uint32_t code() const noexcept { return code_; }
   const char* kind() const noexcept override { return "EOleException"; }
 
@@ -46,15 +49,15 @@ class ProviderFailure : public base::Failure {
 
 // Call inside a catch block: rethrows the exception in flight as an Error with the code
 // that fits it (engine failures keep their message as the description).
-[[noreturn]] void rethrowAsError();
+[[noreturn]] void rethrowAsError(const SystemMessageLookup& systemMessages);
 
 // Runs `call`, turning any failure it raises into an Error.
 template <typename Call>
-decltype(auto) translateFailures(Call&& call) {
+decltype(auto) translateFailures(const SystemMessageLookup& systemMessages, Call&& call) {
   try {
     return call();
   } catch (...) {
-    rethrowAsError();
+    rethrowAsError(systemMessages);
   }
 }
 

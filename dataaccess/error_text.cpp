@@ -6,8 +6,6 @@
 
 namespace dataaccess {
 
-namespace {
-
 std::string builtInSystemMessage(uint32_t code) {
   switch (code) {
     case codes::kUnspecified: return "Unspecified error";
@@ -21,20 +19,11 @@ std::string builtInSystemMessage(uint32_t code) {
   }
 }
 
-SystemMessageLookup& installedLookup() {
-  static SystemMessageLookup lookup = builtInSystemMessage;
-  return lookup;
-}
+namespace {
 
 bool isTrimmed(unsigned char c) { return c == '.' || c == ' ' || c < 0x20 || c == 0x7F; }
 
 }  // namespace
-
-void setSystemMessageLookup(SystemMessageLookup lookup) {
-  installedLookup() = lookup ? std::move(lookup) : SystemMessageLookup(builtInSystemMessage);
-}
-
-std::string systemMessage(uint32_t code) { return installedLookup()(code); }
 
 std::string_view trimDescription(std::string_view description) {
   while (!description.empty() && isTrimmed(static_cast<unsigned char>(description.back()))) {
@@ -43,10 +32,11 @@ std::string_view trimDescription(std::string_view description) {
   return description;
 }
 
-std::string errorText(std::string_view description, uint32_t code) {
+std::string errorText(std::string_view description, uint32_t code,
+                      const SystemMessageLookup& systemMessages) {
   if (const auto trimmed = trimDescription(description); !trimmed.empty())
     return std::string(trimmed);
-  const std::string fromSystem = systemMessage(code);
+  const std::string fromSystem = systemMessages ? systemMessages(code) : builtInSystemMessage(code);
   if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty())
     return std::string(trimmed);
   char text[32];

@@ -12,17 +12,16 @@
 
 namespace dataaccess {
 
-// The system's message for a code, UTF-8, or empty text when it has none.
+// The system's message for a code, UTF-8, or empty text when it has none. On Windows the
+// program's entry point chooses one based on FormatMessageW; where none is chosen (an empty
+// function: tests, other systems) a small table of the common codes answers.
 using SystemMessageLookup = std::function<std::string(uint32_t code)>;
-
-// On Windows the program installs a lookup based on FormatMessageW; until then (and on
-// other systems) a small table of the common codes answers.
-void setSystemMessageLookup(SystemMessageLookup lookup);
-std::string systemMessage(uint32_t code);
+std::string builtInSystemMessage(uint32_t code);
 
 // Removes trailing full stops, blanks and control characters.
 std::string_view trimDescription(std::string_view description);
 
-std::string errorText(std::string_view description, uint32_t code);
+std::string errorText(std::string_view description, uint32_t code,
+                      const SystemMessageLookup& systemMessages);
 
 }  // namespace dataaccess

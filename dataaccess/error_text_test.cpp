@@ -2,27 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "dataaccess/connection.h"
 #include "dataaccess/error.h"
 #include "dataaccess/error_codes.h"
 #include "jet/error.h"
+#include "dataaccess/testing/fake_provider.h"
 #include "sql/error.h"
 
 namespace dataaccess {
 namespace {
 
-class ErrorTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setSystemMessageLookup([](uint32_t code) -> std::string {
-      if (code == 0x80004005) return "Unspecified error\r\n";
-      if (code == 0x80070002) return " . \r\n";  // nothing left once trimmed
-      return {};
-    });
-  }
-  void TearDown() override { setSystemMessageLookup(nullptr); }
-};
-
-TEST_F(ErrorTextTest, TrimsTheDescriptionThenFallsBackToTheSystemThenToTheCode) {
+TEST(ErrorTextTest, TrimsTheDescriptionThenFallsBackToTheSystemThenToTheCode) {
+  const SystemMessageLookup systemMessages = [](uint32_t code) -> std::string {
+    if (code == 0x80004005) return "Unspecified error\r\n";
+    if (code == 0x80070002) return " . \r\n";  // nothing left once trimmed
+    return {};
+  };
   struct Case {
     std::string description;
     uint32_t code;
@@ -44,18 +39,18 @@ TEST_F(ErrorTextTest, TrimsTheDescriptionThenFallsBackToTheSystemThenToTheCode) 
       {"", 0x00000001, "OLE error 00000001"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errorText(c.description, c.code), c.expected) << c.description;
+    EXPECT_EQ(errorText(c.description, c.code, systemMessages), c.expected) << c.description;
   }
 }
 
-TEST_F(ErrorTextTest, EveryLayerFailureCarriesTheRuleAndItsCode) {
+TEST(ErrorTextTest, EveryLayerFailureCarriesTheRuleAndItsCode) {
   const Error error("Table '人口表' is missing.", codes::kNoSuchTable);
   EXPECT_STREQ(error.message(), "Table '人口表' is missing");
   EXPECT_EQ(error.code(), codes::kNoSuchTable);
   EXPECT_STREQ(error.kind(), "EOleException");
 }
 
-TEST_F(ErrorTextTest, EngineFailuresBecomeLayerFailuresWithDistinctCodes) {
+TEST(ErrorTextTest, EngineFailuresBecomeLayerFailuresWithDistinctCodes) {
   struct Case {
     std::function<void()> raise;
     uint32_t code;
@@ -77,15 +72,27 @@ TEST_F(ErrorTextTest, EngineFailuresBecomeLayerFailuresWithDistinctCodes) {
        "Not enough memory resources are available to complete this operation"},
       {[] { throw 42; }, codes::kUnspecified, "Unspecified error"},
   };
-  setSystemMessageLookup(nullptr);  // the built-in table
   for (const auto& c : cases) {
     try {
-      translateFailures(c.raise);
+      translateFailures({}, c.raise);  // the built-in table
       ADD_FAILURE() << "no failure for " << c.message;
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), c.code) << c.message;
       EXPECT_EQ(std::string(error.message()), c.message);
     }
+  }
+}
+
+TEST(ErrorTextTest, AConnectionsFailuresTakeTheSystemMessagesItWasGiven) {
+  auto provider = std::make_shared<testing::FakeProvider>();
+  provider->onOpen = [](const OpenRequest&) { throw std::bad_alloc(); };
+  Connection connection(testing::registryWith(provider),
+                        [](uint32_t code) { return "system text " + std::to_string(code); });
+  try {
+    connection.open("Provider=Microsoft.Jet.OLEDB.4.0", "", "", ConnectOption::Unspecified);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.message()), "system text " + std::to_string(codes::kOutOfMemory));
   }
 }
 

@@ -30,7 +30,8 @@ void Recordset::open(Command& source, CursorType cursorType, LockType lockType,
     throw Error("Command text was not set for the command object", codes::kNoCommandText);
   }
   Session& session = connection->session();
-  results_ = translateFailures([&] { return session.execute(source.commandText()); });
+  results_ = translateFailures(connection->systemMessages(),
+                               [&] { return session.execute(source.commandText()); });
   cursorType_ = cursorType;
   lockType_ = lockType;
   connection_ = connection;
@@ -82,7 +83,7 @@ void Recordset::fetch() {
     return;
   }
   sql::ResultSet& rows = *results_[current_];
-  hasRow_ = translateFailures([&] { return rows.next(); });
+  hasRow_ = translateFailures(connection_->systemMessages(), [&] { return rows.next(); });
   if (hasRow_) ++rowsRead_;
 }
 

@@ -51,11 +51,6 @@ void TComponent::setProperty(std::string_view property, const LayoutValue& value
                     std::string(className()) + ")");
 }
 
-ClassRegistry& ClassRegistry::instance() {
-  static ClassRegistry registry;
-  return registry;
-}
-
 void ClassRegistry::add(std::string className, Factory factory) {
   for (auto& [name, existing] : factories_) {
     if (base::equalsIgnoringCase(name, className)) {
@@ -90,18 +85,7 @@ TComponent* ClassRegistry::create(std::string_view className, TComponent* owner)
   throw LayoutError("class " + std::string(className) + " not found");
 }
 
-namespace {
-ExceptionHandler& installedHandler() {
-  static ExceptionHandler handler;
-  return handler;
-}
-}  // namespace
-
-void setExceptionHandler(ExceptionHandler handler) { installedHandler() = std::move(handler); }
-
-void handleException(const std::exception& failure) {
-  // A copy, so that a handler may replace itself while it runs.
-  const ExceptionHandler handler = installedHandler();
+void handleException(const ExceptionHandler& handler, const std::exception& failure) {
   if (handler) {
     handler(failure);
     return;

@@ -74,12 +74,15 @@ class TComponent {
 };
 
 // Creates components by class name, as the stored layout names them. Class names are
-// matched without regard to case.
+// matched without regard to case. The program builds one at start-up; a test builds its own.
 class ClassRegistry {
  public:
-  // A factory returns `new T(owner)`: the component it makes must be owned by `owner`.
+  // A factory returns `new T(owner)`: the component it makes must be owned by `owner`. It
+  // hands the new component whatever the process gave the registry's builder.
   using Factory = std::function<TComponent*(TComponent* owner)>;
-  static ClassRegistry& instance();
+  ClassRegistry() = default;
+  ClassRegistry(const ClassRegistry&) = delete;
+  ClassRegistry& operator=(const ClassRegistry&) = delete;
   // Adding a class name again replaces its factory.
   void add(std::string className, Factory factory);
   bool contains(std::string_view className) const;
@@ -92,15 +95,14 @@ class ClassRegistry {
 };
 
 // The one routine that shows a failure handed over outside a window message (e.g. by a
-// post-load step). The application installs it; until then failures are rethrown.
+// post-load step). The program's entry point chooses it (the handled-error box); an empty
+// one lets failures go on.
 using ExceptionHandler = std::function<void(const std::exception&)>;
-// Installs the handler; an empty function removes it.
-void setExceptionHandler(ExceptionHandler handler);
-// Hands `failure` to the installed handler and returns when the handler does (a failure the
-// handler throws passes on to the caller). Call it from the catch block of `failure`.
-// With no handler installed, the failure goes on as if it had never been caught: the
-// exception being handled is rethrown with its own type. Called outside that catch block,
-// it throws a base::Failure carrying the same message instead (the type cannot be copied).
-void handleException(const std::exception& failure);
+// Hands `failure` to `handler` and returns when the handler does (a failure the handler
+// throws passes on to the caller). Call it from the catch block of `failure`.
+// With an empty handler, the failure goes on as if it had never been caught: the exception
+// being handled is rethrown with its own type. Called outside that catch block, it throws a
+// base::Failure carrying the same message instead (the type cannot be copied).
+void handleException(const ExceptionHandler& handler, const std::exception& failure);
 
 }  // namespace runtime

@@ -95,27 +95,28 @@ TEST(ClassRegistry, CreatesOwnedComponentsByNameAndNamesUnknownClasses) {
   EXPECT_THROW(registry.create("TOrphan", &root), runtime::LayoutError);  // and no leak
 }
 
-TEST(ExceptionHandler, InstalledHandlerReceivesTheFailure) {
+TEST(ExceptionHandler, TheHandlerReceivesTheFailure) {
   std::string seen;
-  runtime::setExceptionHandler([&](const std::exception& failure) { seen = failure.what(); });
+  const runtime::ExceptionHandler handler = [&](const std::exception& failure) {
+    seen = failure.what();
+  };
   try {
     throw runtime::LayoutError("handed over");
   } catch (const std::exception& failure) {
-    runtime::handleException(failure);
+    runtime::handleException(handler, failure);
   }
-  runtime::setExceptionHandler({});
   EXPECT_EQ(seen, "handed over");
 }
 
 BASE_FAILURE_KIND(SpecialFailure, base::Failure);
 
 TEST(ExceptionHandler, WithoutHandlerTheFailureGoesOnWithItsOwnType) {
-  runtime::setExceptionHandler({});
+  const runtime::ExceptionHandler none;
   try {
     try {
       throw SpecialFailure("lost connection");
     } catch (const std::exception& failure) {
-      runtime::handleException(failure);
+      runtime::handleException(none, failure);
     }
     FAIL() << "handleException returned without a handler";
   } catch (const SpecialFailure& failure) {
@@ -124,7 +125,7 @@ TEST(ExceptionHandler, WithoutHandlerTheFailureGoesOnWithItsOwnType) {
   // Outside the catch block the type cannot be kept, the message is.
   const SpecialFailure detached("detached");
   try {
-    runtime::handleException(detached);
+    runtime::handleException(none, detached);
     FAIL() << "handleException returned without a handler";
   } catch (const base::Failure& failure) {
     EXPECT_STREQ(failure.message(), "detached");

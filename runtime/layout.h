@@ -58,13 +58,13 @@ struct LayoutValue {
 class LayoutReader {
  public:
   // Reads `text` into `root`, which must already exist and whose className() must match the
-  // root object's class. Creates the owned components in order through the ClassRegistry,
+  // root object's class. Creates the owned components in order through `classes`,
   // applies each setting as read, resolves references, then runs loaded(): root first,
   // then each component in creation order.
   // Every component is marked loading() from its creation until just before its loaded().
   // On failure the components already created stay owned by root (and die with it), and
   // none is left marked loading.
-  static void read(TComponent& root, std::string_view text);
+  static void read(TComponent& root, std::string_view text, const ClassRegistry& classes);
 
   // During setProperty: resolve a component name after the whole layout was read.
   // An unknown name fails the read with LayoutError.
@@ -75,7 +75,7 @@ class LayoutReader {
   std::string currentObjectPath() const;
 
  private:
-  explicit LayoutReader(TComponent& root) : root_(root) {}
+  LayoutReader(TComponent& root, const ClassRegistry& classes) : root_(root), classes_(classes) {}
   // "Form1.Button1.Caption, line 5: " for the setting being applied, if any.
   std::string place(int line) const;
   void resolveReferences();
@@ -83,6 +83,7 @@ class LayoutReader {
   void endLoading();
 
   TComponent& root_;
+  const ClassRegistry& classes_;
   std::vector<std::string> path_;
   std::string property_;              // the setting being applied, for messages
   std::vector<TComponent*> created_;  // in creation order, the root not included

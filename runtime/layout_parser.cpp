@@ -77,7 +77,7 @@ void LayoutParser::createComponent(const Header& header) {
   }
   TComponent* component = nullptr;
   try {
-    component = ClassRegistry::instance().create(header.className, &root);
+    component = reader_.classes_.create(header.className, &root);
   } catch (const LayoutError& error) {
     fail(header.line, error.message());
   }

@@ -6,8 +6,8 @@
 
 namespace runtime {
 
-void LayoutReader::read(TComponent& root, std::string_view text) {
-  LayoutReader reader(root);
+void LayoutReader::read(TComponent& root, std::string_view text, const ClassRegistry& classes) {
+  LayoutReader reader(root, classes);
   try {
     LayoutParser(reader, text).parse();
     reader.resolveReferences();

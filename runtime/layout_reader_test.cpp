@@ -110,12 +110,13 @@ class FakeQuery : public FakeComponent {
 
 class LayoutReaderTest : public ::testing::Test {
  protected:
+  runtime::ClassRegistry classes;
+
   void SetUp() override {
     gLog.clear();
-    auto& registry = runtime::ClassRegistry::instance();
-    registry.add("TFakeButton", [](TComponent* owner) { return new FakeButton(owner); });
-    registry.add("TFakeConnection", [](TComponent* owner) { return new FakeConnection(owner); });
-    registry.add("TFakeQuery", [](TComponent* owner) { return new FakeQuery(owner); });
+    classes.add("TFakeButton", [](TComponent* owner) { return new FakeButton(owner); });
+    classes.add("TFakeConnection", [](TComponent* owner) { return new FakeConnection(owner); });
+    classes.add("TFakeQuery", [](TComponent* owner) { return new FakeQuery(owner); });
   }
 
   static std::vector<std::string> componentNames(const TComponent& root) {
@@ -157,7 +158,7 @@ end
 
 TEST_F(LayoutReaderTest, CreatesAppliesResolvesThenRunsPostLoadStepsInOrder) {
   FakeForm form;
-  LayoutReader::read(form, kLayout);
+  LayoutReader::read(form, kLayout, classes);
 
   EXPECT_EQ(form.name(), "Form1");
   EXPECT_EQ(componentNames(form), (std::vector<std::string>{"Button1", "ADOQuery1", "Panel1",
@@ -201,13 +202,15 @@ TEST_F(LayoutReaderTest, CreatesAppliesResolvesThenRunsPostLoadStepsInOrder) {
 TEST_F(LayoutReaderTest, NameSettingRenamesButRefusesADuplicate) {
   FakeForm form;
   LayoutReader::read(
-      form, "object Form1: TFakeForm\n object A: TFakeButton\n  Name = Renamed\n end\nend\n");
+      form, "object Form1: TFakeForm\n object A: TFakeButton\n  Name = Renamed\n end\nend\n",
+      classes);
   EXPECT_EQ(componentNames(form), (std::vector<std::string>{"Renamed"}));
 
   FakeForm other;
   EXPECT_THROW(LayoutReader::read(other,
                                   "object Form1: TFakeForm\n object A: TFakeButton\n end\n"
-                                  " object B: TFakeButton\n  Name = a\n end\nend\n"),
+                                  " object B: TFakeButton\n  Name = a\n end\nend\n",
+                                  classes),
                LayoutError);
 }
 
@@ -272,7 +275,7 @@ TEST_F(LayoutReaderTest, DamagedLayoutFailsNamingPlacePropertyAndLine) {
     gLog.clear();
     FakeForm form;
     try {
-      LayoutReader::read(form, damaged.text);
+      LayoutReader::read(form, damaged.text, classes);
       ADD_FAILURE() << damaged.fault << ": read without failure";
     } catch (const LayoutError& error) {
       EXPECT_EQ(error.message(), damaged.message) << damaged.fault;
@@ -289,7 +292,8 @@ TEST_F(LayoutReaderTest, EveryTruncationFailsAndNoDamageCrashes) {
   const size_t complete = full.rfind("end") + 3;
   for (size_t cut = 0; cut < complete; ++cut) {
     FakeForm form;
-    EXPECT_THROW(LayoutReader::read(form, full.substr(0, cut)), LayoutError) << "cut at " << cut;
+    EXPECT_THROW(LayoutReader::read(form, full.substr(0, cut), classes), LayoutError)
+        << "cut at " << cut;
   }
   // A damaged byte anywhere either still reads or fails as a damaged layout, never worse.
   for (size_t at = 0; at < full.size(); ++at) {
@@ -298,7 +302,7 @@ TEST_F(LayoutReaderTest, EveryTruncationFailsAndNoDamageCrashes) {
       damaged[at] = replacement;
       FakeForm form;
       try {
-        LayoutReader::read(form, damaged);
+        LayoutReader::read(form, damaged, classes);
       } catch (const LayoutError&) {
       }
     }
@@ -316,12 +320,12 @@ class ExplodingComponent : public TComponent {
 };
 
 TEST_F(LayoutReaderTest, OtherFailuresPassThroughUnchanged) {
-  runtime::ClassRegistry::instance().add(
-      "TExploding", [](TComponent* owner) { return new ExplodingComponent(owner); });
+  classes.add("TExploding", [](TComponent* owner) { return new ExplodingComponent(owner); });
   FakeForm form;
   try {
     LayoutReader::read(
-        form, "object Form1: TFakeForm\n  object X: TExploding\n    Active = True\n  end\nend\n");
+        form, "object Form1: TFakeForm\n  object X: TExploding\n    Active = True\n  end\nend\n",
+        classes);
     FAIL() << "read without failure";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "provider cannot be created");

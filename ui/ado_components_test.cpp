@@ -17,7 +17,6 @@ namespace ui {
 namespace {
 
 using data::EDatabaseError;
-using data::setDecimalSeparator;
 using data::TADOConnection;
 using data::TADOQuery;
 
@@ -35,24 +34,21 @@ class ComponentsTest : public ::testing::Test {
   std::shared_ptr<FakeProvider> provider = std::make_shared<FakeProvider>();
   dataaccess::testing::FakeLog& log = *provider->log;
   std::vector<std::string> handled;  // messages that reached the handled-error routine
+  data::Environment environment;
   std::unique_ptr<Form1> form;
 
   void SetUp() override {
-    testing::registerClasses();
-    dataaccess::setConnectionFactory([this] {
+    testing::registerClasses(environment);
+    environment.connectionFactory = [this] {
       return std::make_unique<dataaccess::Connection>(dataaccess::testing::registryWith(provider));
-    });
-    runtime::setExceptionHandler(
-        [this](const std::exception& failure) { handled.push_back(failure.what()); });
+    };
+    environment.exceptionHandler = [this](const std::exception& failure) {
+      handled.push_back(failure.what());
+    };
     answerWithTotal(12.0);
   }
 
-  void TearDown() override {
-    form.reset();
-    dataaccess::setConnectionFactory(nullptr);
-    runtime::setExceptionHandler(nullptr);
-    setDecimalSeparator(".");
-  }
+  void TearDown() override { form.reset(); }
 
   void answerWithTotal(jet::Value total) {
     provider->onExecute = [total](std::string_view) {
@@ -64,7 +60,7 @@ class ComponentsTest : public ::testing::Test {
 
   void readLayout(const std::string& text = testing::unit1Layout()) {
     form = std::make_unique<Form1>();
-    runtime::LayoutReader::read(*form, text);
+    runtime::LayoutReader::read(*form, text, environment.classes);
   }
 
   TADOConnection& connection() { return form->connection(); }
@@ -170,7 +166,7 @@ TEST_F(ComponentsTest, FieldTextFollowsTheValueAndTheSeparator) {
   EXPECT_EQ(button1Click(), "");
   answerWithTotal(0.00001);
   EXPECT_EQ(button1Click(), "1E-5");
-  setDecimalSeparator(",");
+  environment.decimalSeparator = ",";
   answerWithTotal(0.0001);
   EXPECT_EQ(button1Click(), "0,0001");
   query1().next();
@@ -287,7 +283,7 @@ TEST_F(ComponentsTest, ConnectionTellsItsQueriesAndClosesThemWithItself) {
     void connectionOpened() override { ++opened; }
   };
   readLayout();
-  auto* counting = new CountingQuery(form.get());
+  auto* counting = new CountingQuery(form.get(), environment);
   counting->setConnection(&connection());
   counting->sql().add(kStatement);
   EXPECT_EQ(counting->opened, 0);  // the connection was already open
@@ -352,8 +348,9 @@ TEST_F(ComponentsTest, ComponentsSurviveEitherOrderOfDestruction) {
 }
 
 TEST_F(ComponentsTest, LayerThatCannotBeCreatedStopsTheLayoutWithTheInstallationMessage) {
-  dataaccess::setConnectionFactory(
-      []() -> std::unique_ptr<dataaccess::Connection> { throw std::bad_alloc(); });
+  environment.connectionFactory = []() -> std::unique_ptr<dataaccess::Connection> {
+    throw std::bad_alloc();
+  };
   const std::string message = failureOf<dataaccess::CreationError>([&] { readLayout(); });
   EXPECT_EQ(message,
             "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 "

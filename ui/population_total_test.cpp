@@ -31,12 +31,14 @@ class PopulationTotalTest : public ::testing::Test {
   fs::path folder;
   fs::path previousFolder;
   std::vector<std::string> handled;
+  data::Environment environment;
   std::unique_ptr<Form1> form;
 
   void SetUp() override {
-    testing::registerClasses();
-    runtime::setExceptionHandler(
-        [this](const std::exception& failure) { handled.push_back(failure.what()); });
+    testing::registerClasses(environment);
+    environment.exceptionHandler = [this](const std::exception& failure) {
+      handled.push_back(failure.what());
+    };
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::temp_directory_path() /
              ("population_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
@@ -47,7 +49,6 @@ class PopulationTotalTest : public ::testing::Test {
 
   void TearDown() override {
     form.reset();
-    runtime::setExceptionHandler(nullptr);
     fs::current_path(previousFolder);
     fs::remove_all(folder);
   }
@@ -63,7 +64,7 @@ class PopulationTotalTest : public ::testing::Test {
 
   void startUp() {
     form = std::make_unique<Form1>();
-    runtime::LayoutReader::read(*form, testing::unit1Layout());
+    runtime::LayoutReader::read(*form, testing::unit1Layout(), environment.classes);
   }
 
   std::string button1Click() { return form->click("Button1"); }

@@ -23,8 +23,9 @@ Component* bound(runtime::TComponent& form, std::string_view name) {
 
 }  // namespace
 
-TForm1::TForm1(runtime::TComponent* owner) : win32::TForm(owner) {
-  readLayout("TFORM1");
+TForm1::TForm1(runtime::TComponent* owner, const data::Environment& environment)
+    : win32::TForm(owner) {
+  readLayout("TFORM1", environment.classes);
   ADOConnection1 = bound<data::TADOConnection>(*this, "ADOConnection1");
   ADOQuery1 = bound<data::TADOQuery>(*this, "ADOQuery1");
   ADOQuery2 = bound<data::TADOQuery>(*this, "ADOQuery2");

@@ -7,6 +7,7 @@
 
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
+#include "data/environment.h"
 #include "runtime/component.h"
 #include "win32/button.h"
 #include "win32/form.h"
@@ -15,9 +16,10 @@ namespace ui {
 
 class TForm1 : public win32::TForm {
  public:
-  // Reads the stored layout (creating the components, applying their settings, running
-  // their post-load steps, which open the connection), then binds the fields by name.
-  explicit TForm1(runtime::TComponent* owner);
+  // Reads the stored layout (creating the components through the environment's classes,
+  // applying their settings, running their post-load steps, which open the connection),
+  // then binds the fields by name.
+  TForm1(runtime::TComponent* owner, const data::Environment& environment);
 
   std::string_view className() const override { return "TForm1"; }
   runtime::NotifyEvent findMethod(std::string_view name) override;

@@ -122,11 +122,9 @@ TApplication::TApplication() {
     currentApplication = nullptr;
     throwLastError("Cannot create the application window");
   }
-  runtime::setExceptionHandler([](const std::exception& failure) { showHandledError(failure); });
 }
 
 TApplication::~TApplication() {
-  runtime::setExceptionHandler({});
   mainForm_ = nullptr;
   hiddenByMinimize_.clear();
   while (!forms_.empty()) forms_.pop_back();  // newest first

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/form.h"
@@ -14,8 +15,8 @@ namespace win32 {
 
 class TApplication {
  public:
-  // Computes the title from the executable's file name, loads the icon MAINICON, creates the
-  // application window and installs the handled-error box as runtime's exception handler.
+  // Computes the title from the executable's file name, loads the icon MAINICON and creates
+  // the application window.
   TApplication();
   // Destroys the forms, newest first, then the application window; releases COM if
   // initialize() initialised it.
@@ -32,11 +33,12 @@ class TApplication {
   // Initialises COM for this thread as a single-threaded apartment.
   void initialize();
 
-  // Creates a form (which reads its stored layout as it is constructed); the first one
-  // becomes the main window. Its native window is created, hidden.
-  template <class Form>
-  Form& createForm() {
-    auto form = std::make_unique<Form>(nullptr);
+  // Creates a form (which reads its stored layout as it is constructed) from `arguments`,
+  // after the owner; the first one becomes the main window. Its native window is created,
+  // hidden.
+  template <class Form, class... Arguments>
+  Form& createForm(Arguments&&... arguments) {
+    auto form = std::make_unique<Form>(nullptr, std::forward<Arguments>(arguments)...);
     Form& created = *form;
     adoptForm(std::move(form));
     return created;

@@ -154,8 +154,8 @@ void TForm::setProperty(std::string_view property, const runtime::LayoutValue& v
   }
 }
 
-void TForm::readLayout(std::string_view resourceName) {
-  runtime::LayoutReader::read(*this, rcdataResource(resourceName));
+void TForm::readLayout(std::string_view resourceName, const runtime::ClassRegistry& classes) {
+  runtime::LayoutReader::read(*this, rcdataResource(resourceName), classes);
 }
 
 void TForm::loaded() {

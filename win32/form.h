@@ -56,8 +56,9 @@ class TForm : public TControl {
   int textHeight() const { return textHeight_; }
 
  protected:
-  // Reads this form's stored layout, the RCDATA resource `resourceName` of the executable.
-  void readLayout(std::string_view resourceName);
+  // Reads this form's stored layout, the RCDATA resource `resourceName` of the executable,
+  // creating its components through `classes`.
+  void readLayout(std::string_view resourceName, const runtime::ClassRegistry& classes);
 
  private:
   friend struct FormMessages;

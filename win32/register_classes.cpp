@@ -5,9 +5,8 @@
 
 namespace win32 {
 
-void registerClasses() {
-  runtime::ClassRegistry::instance().add(
-      "TButton", [](runtime::TComponent* owner) { return new TButton(owner); });
+void registerClasses(runtime::ClassRegistry& classes) {
+  classes.add("TButton", [](runtime::TComponent* owner) { return new TButton(owner); });
 }
 
 }  // namespace win32

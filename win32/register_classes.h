@@ -1,9 +1,11 @@
 #pragma once
 // Makes the window components of this layer known to the stored-layout reader.
 
+#include "runtime/component.h"
+
 namespace win32 {
 
-// Registers TButton with runtime::ClassRegistry. Call once, before any form is created.
-void registerClasses();
+// Adds TButton to the classes the program's layouts are read with.
+void registerClasses(runtime::ClassRegistry& classes);
 
 }  // namespace win32

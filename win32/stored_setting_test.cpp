@@ -32,7 +32,8 @@ class SettingsForm : public runtime::TComponent {
 std::string failureReading(const std::string& setting) {
   SettingsForm form;
   try {
-    runtime::LayoutReader::read(form, "object Form1: TSettingsForm\n  " + setting + "\nend\n");
+    runtime::LayoutReader::read(form, "object Form1: TSettingsForm\n  " + setting + "\nend\n",
+                                runtime::ClassRegistry());
   } catch (const runtime::LayoutError& error) {
     return error.message();
   }
@@ -43,7 +44,8 @@ TEST(StoredSetting, ReadsValuesThatFit) {
   SettingsForm form;
   runtime::LayoutReader::read(form,
                               "object Form1: TSettingsForm\n  left = -100\n  Color = clBtnFace\n  "
-                              "Font.Charset = 134\nend\n");
+                              "Font.Charset = 134\nend\n",
+                              runtime::ClassRegistry());
   EXPECT_EQ(form.left, -100);
   EXPECT_EQ(form.color, (Color{Color::Kind::System, 15}));
   EXPECT_EQ(form.charset, 134);

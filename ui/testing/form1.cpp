@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "base/utf.h"
-#include "data/register_classes.h"
 #include "runtime/layout.h"
 #include "ui/population_total.h"
 
@@ -42,10 +41,8 @@ std::string unit1Layout() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void registerClasses() {
-  data::registerClasses();
-  runtime::ClassRegistry::instance().add(
-      "TButton", [](runtime::TComponent* owner) { return new Button(owner); });
+void registerClasses(data::Environment& environment) {
+  environment.classes.add("TButton", [](runtime::TComponent* owner) { return new Button(owner); });
 }
 
 runtime::NotifyEvent Form1::findMethod(std::string_view name) {

@@ -10,6 +10,7 @@
 
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
+#include "data/environment.h"
 #include "runtime/component.h"
 
 namespace ui::testing {
@@ -17,8 +18,8 @@ namespace ui::testing {
 // The text of ui/unit1.layout, as the program embeds it.
 std::string unit1Layout();
 
-// Registers the data classes and the stand-in for TButton with the class registry.
-void registerClasses();
+// Adds the stand-in for TButton to the environment's classes, beside the data classes.
+void registerClasses(data::Environment& environment);
 
 class Form1 : public runtime::TComponent {
  public:
