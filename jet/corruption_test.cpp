@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -227,6 +228,35 @@ TEST_F(DamagedJet4, PagesTheMapMarksButAnotherTableOwnsAreSkipped) {
   put32(bytes, dataAt(4), tableDef + 1);
   const Outcome outcome = readEverything(bytes);
   EXPECT_FALSE(outcome.failed) << outcome.message;
+}
+
+// A page the map marks that holds nothing but zeros was never written: its rows are lost.
+// Skipping it would read a catalogue without its tables, or a table without its rows.
+TEST_F(DamagedJet4, BlankPagesTheMapMarksAreDamage) {
+  uint32_t cataloguePage = 0;
+  for (uint32_t page = 3; page < bytes.size() / kPage; ++page) {
+    if (bytes[page * kPage] == 0x01 && get32(bytes, page * kPage + 4) == 2) cataloguePage = page;
+  }
+  ASSERT_NE(cataloguePage, 0u);
+  const struct {
+    uint32_t page;
+    std::string message;
+  } cases[] = {
+      {cataloguePage, "page " + std::to_string(cataloguePage) +
+                          ": blank (all zeros), though the usage map of the catalogue marks it "
+                          "as one of its pages"},
+      {dataPage, "page " + std::to_string(dataPage) +
+                     ": blank (all zeros), though the usage map of table definition " +
+                     std::to_string(tableDef) + " marks it as one of its pages"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> damaged = bytes;
+    std::fill_n(damaged.begin() + c.page * kPage, kPage, 0);
+    const Outcome outcome = readEverything(damaged);
+    ASSERT_TRUE(outcome.failed) << c.message;
+    EXPECT_EQ(outcome.code, ErrorCode::Corrupt) << outcome.message;
+    EXPECT_EQ(outcome.message, c.message);
+  }
 }
 
 TEST(Jet3FixtureTest, ReadsAsDescribedPlainAndEncoded) {

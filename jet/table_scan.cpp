@@ -169,9 +169,22 @@ bool TableScan::next() {
     }
     uint32_t number;
     if (!pages_.next(number)) return false;
-    DataPage candidate(window_.load(number), *file_);
-    // A map may mark a page that no longer holds this table's rows: skip it.
-    if (!candidate.isData() || candidate.owner() != table_->page) continue;
+    const ByteCursor loaded = window_.load(number);
+    DataPage candidate(loaded, *file_);
+    if (!candidate.isData() || candidate.owner() != table_->page) {
+      // A map may mark a page that no longer holds this table's rows: skip it. A page of
+      // nothing but zeros was never written, though: rows that should be there are lost,
+      // and a table or a catalogue read without them would be wrong without a word.
+      if (std::all_of(loaded.data(), loaded.data() + loaded.size(),
+                      [](uint8_t byte) { return byte == 0; })) {
+        const std::string owner = table_->page == format::kCatalogueTableDefPage
+                                      ? "the catalogue"
+                                      : "table definition " + std::to_string(table_->page);
+        throwCorrupt(loaded.place(), "blank (all zeros), though the usage map of " + owner +
+                                         " marks it as one of its pages");
+      }
+      continue;
+    }
     page_.emplace(candidate);
     pageNumber_ = number;
     nextRow_ = 0;

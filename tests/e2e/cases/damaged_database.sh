@@ -48,3 +48,37 @@ close posted
 exit 0
 END
 done
+
+# The file's last page, the catalogue's rows, zeroed: the box names the damage, at start-up
+# and at each click, rather than calling the table missing.
+pages=$(($(stat -c %s good.mdb) / 4096))
+cp good.mdb db1.mdb
+dd if=/dev/zero of=db1.mdb bs=4096 seek=$((pages - 1)) count=1 conv=notrunc status=none
+last=$((pages - 1))
+damage_text="~text \"The database '.*db1\.mdb' is damaged: page $last: blank \(all zeros\), though the usage map of the catalogue marks it as one of its pages\.\""
+drive <<END
+> start population.exe
+started population.exe
+> box
+box "population"
+$damage_text
+icon yes
+buttons "OK"
+> close-box enter
+box closed
+> window Form1
+window Form1
+> click Button2
+clicked Button2
+> box
+box "population"
+$damage_text
+icon yes
+buttons "OK"
+> close-box enter
+box closed
+> close
+close posted
+> exit
+exit 0
+END
