@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a database, lists its tables and reads every column of every
-// table. Any outcome but a jet::Error or a clean read is a bug.
+// table, then its saved queries and their SQL text. Any outcome but a jet::Error or a clean
+// read is a bug.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 
 #include "jet/database.h"
 #include "jet/error.h"
+#include "jet/query_definition.h"
+#include "jet/query_sql_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
@@ -27,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     database->openTable("MSysObjects");
+    for (const auto& query : jet::readQueryDefinitions(*database)) {
+      try {
+        jet::querySqlText(query);
+      } catch (const jet::Error&) {
+      }
+    }
   } catch (const jet::Error&) {
   }
   return 0;

@@ -16,9 +16,8 @@ constexpr int64_t kObjectTypeQuery = 5;
 constexpr uint32_t kCatalogueKindMask = 0xF0;
 constexpr uint32_t kCatalogueHidden = 0x08;
 
-// What each row of MSysQueries describes.
+// What each row of MSysQueries describes; 0 and kEnd mark a query's first and last row.
 namespace attribute {
-constexpr int kStart = 0;
 constexpr int kKind = 1;
 constexpr int kParameter = 2;
 constexpr int kOptions = 3;
