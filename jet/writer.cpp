@@ -7,6 +7,7 @@
 #include "base/utf.h"
 #include "jet/writer_header.h"
 #include "jet/writer_pages.h"
+#include "jet/writer_query_text.h"
 #include "jet/writer_table.h"
 #include "jet/writer_usage_map.h"
 
@@ -145,6 +146,16 @@ void Writer::addQuery(const std::string& name, uint32_t catalogueFlags,
                         row.extra != 0 ? Value{row.extra} : Value{}});
   }
   queries_.emplace_back(name, catalogueFlags);
+}
+
+void Writer::addQuery(const std::string& name, std::string_view sql) {
+  QueryDefinition query;
+  try {
+    query = splitQueryText(sql);
+  } catch (const WriteError& e) {
+    throw WriteError("query \"" + name + "\": " + e.what());
+  }
+  addQuery(name, catalogueFlags(query.kind), storedQueryRows(query));
 }
 
 void Writer::finish() {

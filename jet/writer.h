@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/failure.h"
@@ -86,6 +87,9 @@ class Writer {
   // its rows of MSysQueries, stored as given, in that order. Names share one space with
   // tables.
   void addQuery(const std::string& name, uint32_t catalogueFlags, std::span<const QueryRow> rows);
+  // Adds a select or union query written in SQL, stored as Access stores it (see
+  // jet/writer_query_text.h for what can be written).
+  void addQuery(const std::string& name, std::string_view sql);
 
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its
   // bytes. After the first call no table or row can be added.

@@ -79,6 +79,17 @@ void MakeScript::run(std::string_view line) {
                       " columns of table \"" + tableName_ + "\"");
     }
     table.addRow(row_);
+  } else if (word == "query") {
+    // query NAME SQL, or query [NAME WITH SPACES] SQL
+    size_t nameEnd = rest.find(rest.starts_with('[') ? ']' : ' ');
+    if (rest.starts_with('[') && nameEnd != std::string_view::npos) ++nameEnd;
+    if (nameEnd == std::string_view::npos || nameEnd + 1 >= rest.size())
+      throw ToolError("`query` needs a name and a statement");
+    std::string_view name = rest.substr(0, nameEnd);
+    if (name.starts_with('[')) name = name.substr(1, name.size() - 2);
+    if (haveTable_) currentTable();
+    writer_.addQuery(std::string(name), rest.substr(nameEnd + 1));
+    haveQuery_ = true;
   } else if (word == "generate") {
     uint64_t count = 0;
     const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), count);
@@ -90,7 +101,7 @@ void MakeScript::run(std::string_view line) {
     generate(count);
   } else {
     throw ToolError("unknown instruction \"" + std::string(word) +
-                    "\" (table, column, row, generate)");
+                    "\" (table, column, row, generate, query)");
   }
 }
 
@@ -120,8 +131,9 @@ void MakeScript::generate(uint64_t count) {
 
 void MakeScript::finish() {
   try {
-    if (!haveTable_) throw ToolError("no table: the input needs a `table NAME` line");
-    currentTable();
+    if (!haveTable_ && !haveQuery_)
+      throw ToolError("no table: the input needs a `table NAME` line");
+    if (haveTable_) currentTable();
   } catch (const base::Failure& e) {
     throw ToolError("end of input: " + std::string(e.what()));
   }

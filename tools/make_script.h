@@ -6,6 +6,8 @@
 //   generate N            adds N rows: row i (from 0) holds i mod 100 in whole-number,
 //                         currency and decimal columns, (i mod 100)/4 in single and double
 //                         columns, "row i" in text and memo columns, NULL in the others
+//   query NAME SQL        adds a saved select or union query (see jet/writer_query_text.h);
+//                         a NAME with spaces is written in brackets
 // Empty lines and lines starting with # are skipped.
 
 #include <string_view>
@@ -20,7 +22,8 @@ class MakeScript {
 
   // One line, without its line break. Failures are ToolErrors that name the line number.
   void readLine(std::string_view line);
-  // After the last line: adds a table that has columns but no rows. Fails on no table at all.
+  // After the last line: adds a table that has columns but no rows. Fails on no table or
+  // query at all.
   void finish();
 
  private:
@@ -31,6 +34,7 @@ class MakeScript {
   jet::Writer& writer_;
   uint64_t lineNumber_ = 0;
   bool haveTable_ = false;
+  bool haveQuery_ = false;
   std::string tableName_;
   std::vector<jet::ColumnDefinition> columns_;
   jet::WriterTable* table_ = nullptr;  // created at the first row, once the columns are known

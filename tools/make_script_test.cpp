@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "jet/query_definition.h"
+#include "jet/query_sql_text.h"
 #include "jet/testing/mdb_export.h"
 #include "tools/tool_error.h"
 
@@ -55,6 +57,35 @@ TEST(MakeScript, RowsGeneratedRowsAndEmptyTables) {
   EXPECT_EQ(mdbExportText(path, "Empty"), "only\n");
 }
 
+// Queries are stored as Access stores them: our reader rebuilds their text, and mdbtools'
+// mdb-queries lists them.
+TEST(MakeScript, Queries) {
+  jet::Writer writer;
+  runScript(writer,
+            "table Orders\n"
+            "column Id long\n"
+            "query Big SELECT Orders.Id FROM Orders WHERE Orders.Id > 2 ORDER BY Orders.Id DESC\n"
+            "query [Both parts] SELECT Id FROM Orders UNION ALL SELECT Id FROM Orders\n");
+  const auto database = jet::Database::openBytes(writer.bytes());
+  const auto queries = jet::readQueryDefinitions(*database);
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(jet::querySqlText(queries[0]),
+            "SELECT Orders.Id\nFROM Orders\nWHERE Orders.Id > 2\nORDER BY Orders.Id DESC;");
+  EXPECT_EQ(queries[1].name, "Both parts");
+  EXPECT_EQ(jet::querySqlText(queries[1]),
+            "SELECT Id FROM Orders\nUNION ALL SELECT Id FROM Orders;");
+  EXPECT_EQ(database->userTableNames(), std::vector<std::string>{"Orders"});
+
+  if (!haveMdbtools())
+    GTEST_SKIP() << jet::testing::whyNoMdbtools() << ": not listed by mdb-queries";
+  const std::string path = testing::TempDir() + "make_script_queries.mdb";
+  writer.save(path);
+  const auto listed =
+      jet::testing::runCommand("mdb-queries -L -d '|' " + jet::testing::shellQuote(path));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "Big|Both parts|\n");  // its list ends with the separator
+}
+
 TEST(MakeScript, ErrorsNameTheLine) {
   struct Case {
     const char* script;
@@ -82,6 +113,12 @@ TEST(MakeScript, ErrorsNameTheLine) {
       {"table t\ncolumn a long\ntable T\ncolumn a long\nrow 1\n",
        "line 5: table \"T\": the name is used twice"},
       {"tables t\n", "line 1: unknown instruction \"tables\""},
+      {"query Q\n", "line 1: `query` needs a name and a statement"},
+      {"query [Q SELECT 1\n", "line 1: `query` needs a name and a statement"},
+      {"table t\ncolumn a long\nquery t SELECT a FROM t\n",
+       "line 3: query \"t\": the name is used twice"},
+      {"query Q DELETE FROM t\n",
+       "line 1: query \"Q\": only SELECT and UNION queries can be written"},
       {"", "end of input: no table"},
       {"table t\n", "end of input: table \"t\" has no columns"},
   };

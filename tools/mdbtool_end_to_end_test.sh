@@ -51,6 +51,7 @@ table Many
 column n long
 column x double
 generate 1000
+query 人口查询 SELECT DISTINCTROW TOP 2 人数 FROM 人口表 WHERE 人数 > 3 ORDER BY 人数 DESC
 EOT
 expect "make" 0 "" mdbtool make "$work/db1.mdb" <"$work/in.txt"
 
@@ -71,6 +72,11 @@ expect "query columns" 0 "$work/want" mdbtool query "$work/db1.mdb" "select t, m
 
 printf '49500\t12375\n' >"$work/want"
 expect "query generated" 0 "$work/want" mdbtool query "$work/db1.mdb" "select sum(n), sum(x) from Many"
+
+printf '人口查询\tselect\n' >"$work/want"
+expect "queries of a made file" 0 "$work/want" mdbtool queries "$work/db1.mdb"
+printf 'SELECT DISTINCTROW TOP 2 人数\nFROM 人口表\nWHERE 人数 > 3\nORDER BY 人数 DESC;\n' >"$work/want"
+expect "query text of a made file" 0 "$work/want" mdbtool queries "$work/db1.mdb" 人口查询
 
 # Saved queries of files made by Access, when the folder of such files is given
 # (MDB_CORPUS); the record sources of forms are not listed.

@@ -67,7 +67,11 @@ const char kUsage[] =
     "  row V1<TAB>V2...    a row; an empty field is NULL; text may use \\t \\n \\r \\\\\n"
     "  generate N          N rows; row i (from 0) holds i mod 100 in whole-number, currency\n"
     "                      and decimal columns, (i mod 100)/4 in single and double columns,\n"
-    "                      \"row i\" in text and memo columns, NULL in the others\n";
+    "                      \"row i\" in text and memo columns, NULL in the others\n"
+    "  query NAME SQL      a saved select or union query (PARAMETERS, SELECT with DISTINCT,\n"
+    "                      DISTINCTROW, TOP n [PERCENT], INTO, FROM with joins and derived\n"
+    "                      tables, WHERE, GROUP BY, HAVING, ORDER BY; or parts joined by\n"
+    "                      UNION [ALL]), on one line; [NAME] when the name has spaces\n";
 
 // Standard output through one buffer, written in large pieces.
 class Output {

@@ -1,0 +1,25 @@
+#pragma once
+// Splits the SQL text of a select or union query into the parts Access stores for it, the
+// inverse of jet/query_sql_text.h: what `mdbtool make` and tests write.
+//
+//   PARAMETERS name type, ...;
+//   SELECT [DISTINCT | DISTINCTROW] [TOP n [PERCENT]] columns [INTO table]
+//   FROM sources joined by INNER, LEFT or RIGHT JOIN ... ON, nested in brackets, or commas;
+//        a source may be a derived table, (SELECT ...) AS alias
+//   [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]] [WITH OWNERACCESS OPTION];
+//   or parts joined by UNION [ALL]
+// Expressions are stored as written. Anything else is refused with a WriteError naming it.
+
+#include <string_view>
+
+#include "jet/query_definition.h"
+
+namespace jet {
+
+QueryDefinition splitQueryText(std::string_view sql);
+
+// The rows of MSysQueries that store the definition, and the Flags of its catalogue row.
+std::vector<QueryRow> storedQueryRows(const QueryDefinition& query);
+uint32_t catalogueFlags(QueryKind kind);
+
+}  // namespace jet
