@@ -45,25 +45,37 @@ struct Range {
   size_t end;
 };
 
-// The parts of [from, to) that must not be shown: the values of settings whose key names a
-// password, and a whole setting without "=" whose text names one.
+// The parts of [from, to) that must not be shown: the value after every "=" whose key names
+// a password, and a whole setting without "=" whose text names one. The key is the text
+// since the last ";", "=" or quote, so a quote left open before a password setting does not
+// hide it from this scan as it hides it from the parser. One pass, whatever the text.
 std::vector<Range> hiddenParts(std::string_view text, size_t from, size_t to) {
   std::vector<Range> hidden;
   const auto hide = [&](size_t begin, size_t end) {
     if (begin < end && end > from && begin < to) hidden.push_back({begin, end});
   };
-  size_t pos = 0;
-  while (pos < text.size() && pos < to) {
-    const size_t equals = std::min(text.find_first_of("=;", pos), text.size());
-    const std::string_view key = text.substr(pos, equals - pos);
-    if (equals == text.size() || text[equals] == ';') {
-      if (isPasswordKey(key)) hide(pos, equals);
-      pos = equals + 1;
-      continue;
+  size_t segment = 0;  // where the current setting starts
+  size_t key = 0;      // where the text that a "=" would make a key starts
+  bool hasEquals = false;
+  for (size_t pos = 0; pos <= text.size();) {
+    if (pos == text.size() || text[pos] == ';') {
+      if (!hasEquals && isPasswordKey(text.substr(segment, pos - segment))) hide(segment, pos);
+      segment = key = pos + 1;
+      hasEquals = false;
+      ++pos;
+    } else if (text[pos] == '=') {
+      hasEquals = true;
+      if (isPasswordKey(text.substr(key, pos - key))) {
+        const size_t end = valueEnd(text, pos + 1);
+        hide(pos + 1, end);
+        key = pos = end;  // at the ";" that ends the value, or the end of the text
+      } else {
+        key = ++pos;
+      }
+    } else {
+      if (text[pos] == '\'' || text[pos] == '"') key = pos + 1;
+      ++pos;
     }
-    const size_t end = valueEnd(text, equals + 1);
-    if (isPasswordKey(key)) hide(equals + 1, end);
-    pos = end + 1;
   }
   return hidden;
 }

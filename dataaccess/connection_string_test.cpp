@@ -80,6 +80,10 @@ TEST(ConnectionString, FaultNeverShowsAPassword) {
       // A quoted password may hold ";" and "=": the value is hidden to its closing quote.
       {"User Password='S3c;ret=PW';Mode",
        start + "'Mode' has no '=' at character 28 of 'User Password=***;Mode'"},
+      // A quote left open does not hide a password setting after it.
+      {"Data Source='x;Password=S3cretPW;Mode=Read",
+       start + "unterminated quoted value at character 13 of "
+               "'Data Source='x;Password=***;Mode=Read'"},
       // Characters, not bytes, are counted.
       {"Data Source=人口.mdb;Mode",
        start + "'Mode' has no '=' at character 20 of 'Data Source=人口.mdb;Mode'"},
@@ -103,6 +107,7 @@ TEST(ConnectionString, FaultQuotesABoundedWindowOfWholeCharacters) {
       {"Mode;Data Source=" + ten,
        " at character 1 of 'Mode;Data Source=" + std::string(40 - 17, 'a') + "...'"},
       {"Password=" + ten + ";Mode", " at character 10000011 of '...***;Mode'"},
+      {"Pwd='" + std::string(5'000'000, '=') + "';Mode", " at character 5000008 of '...***;Mode'"},
       {"Provider=P;" + ten, " at character 12 of 'Provider=P;" + std::string(40, 'a') + "...'"},
       // A cut never splits a character: the window widens to the whole of it.
       {"Data Source=人人人人人人人人人人人人人人x;Mode",
