@@ -1,5 +1,6 @@
 #pragma once
-// A field's value as display text, by the kind of column the data source reports:
+// A field's value as display text (a style of jet/value_text.h), by the kind of column the
+// data source reports:
 //   NULL                        -> empty text
 //   whole numbers, and numerics with no digits after the point and a precision below 10
 //                               -> decimal digits, "-" for negatives, no grouping
@@ -29,9 +30,5 @@ struct FieldTextOptions {
 
 std::string fieldText(const jet::Value& value, const dataaccess::ColumnInfo& column,
                       const FieldTextOptions& options = {});
-
-// The two number forms on their own.
-std::string floatText(double value, std::string_view decimalSeparator);
-std::string exactDecimalText(const jet::Decimal& value, std::string_view decimalSeparator);
 
 }  // namespace data

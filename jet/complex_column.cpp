@@ -1,25 +1,15 @@
 #include "jet/complex_column.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "jet/date_time.h"
-#include "jet/decimal.h"
-#include "jet/guid.h"
 #include "jet/table_scan.h"
+#include "jet/value_text.h"
 
 namespace jet {
 
 namespace {
 
 constexpr char kSeparator[] = "; ";
-
-template <typename Number>
-void appendNumber(std::string& out, Number n) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out.append(buffer, result.ptr);
-}
 
 struct SavedVersion {
   uint32_t key;
@@ -28,26 +18,6 @@ struct SavedVersion {
 };
 
 }  // namespace
-
-void appendPlainText(std::string& out, const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    out += *text;
-  } else if (const auto* whole = std::get_if<int64_t>(&value)) {
-    appendNumber(out, *whole);
-  } else if (const auto* single = std::get_if<float>(&value)) {
-    appendNumber(out, *single);
-  } else if (const auto* real = std::get_if<double>(&value)) {
-    appendNumber(out, *real);
-  } else if (const auto* decimal = std::get_if<Decimal>(&value)) {
-    out += decimalText(*decimal);
-  } else if (const auto* date = std::get_if<DateTime>(&value)) {
-    out += toIsoText(*date);
-  } else if (const auto* guid = std::get_if<Guid>(&value)) {
-    out += guidText(*guid);
-  } else if (const auto* flag = std::get_if<bool>(&value)) {
-    out += *flag ? '1' : '0';
-  }
-}
 
 const std::string& ComplexValues::text(uint32_t key) {
   if (!loaded_) load();
@@ -73,19 +43,19 @@ void ComplexValues::load() {
     const auto owner = static_cast<uint32_t>(*key);
     if (column_->kind == ComplexColumn::Kind::VersionHistory) {
       SavedVersion version{owner, 0, {}};
-      appendPlainText(version.text, scan.value(1));
+      appendValueText(version.text, scan.value(1), TextStyle{});
       if (const auto* date = std::get_if<DateTime>(&scan.value(2))) version.savedAt = date->days;
       versions.push_back(std::move(version));
       continue;
     }
-    appendPlainText(separate(owner), scan.value(1));
+    appendValueText(separate(owner), scan.value(1), TextStyle{});
   }
   std::stable_sort(
       versions.begin(), versions.end(),
       [](const SavedVersion& a, const SavedVersion& b) { return a.savedAt > b.savedAt; });
   for (const SavedVersion& version : versions) {
     std::string& text = separate(version.key);
-    text += toIsoText(DateTime{version.savedAt});
+    appendValueText(text, DateTime{version.savedAt}, TextStyle{});
     text += ' ';
     text += version.text;
   }

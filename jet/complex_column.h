@@ -23,7 +23,8 @@ struct ComplexColumn {
   std::vector<size_t> valueColumns;
 };
 
-// The readable form of a complex column's values, by key. All values are read at the first
+// The readable form of a complex column's values, by key, each value in the plain style of
+// jet/value_text.h. All values are read at the first
 // call of text(), in one scan of the flat table.
 //  MultiValue:     the values in stored order, joined by "; "
 //  Attachment:     the file names, joined by "; "
@@ -46,8 +47,5 @@ class ComplexValues {
   std::unordered_map<uint32_t, std::string> texts_;
   std::string empty_;
 };
-
-// One value of a simple type as plain text (for joining multi-values).
-void appendPlainText(std::string& out, const Value& value);
 
 }  // namespace jet

@@ -146,7 +146,7 @@ TEST(CorpusTest, AllScalarTypesJet3AndJet4) {
     EXPECT_EQ(whole(full[3]), 222);
     EXPECT_EQ(whole(full[4]), 333333333);
     EXPECT_DOUBLE_EQ(std::get<double>(full[5]), 444.555);
-    EXPECT_EQ(toIsoText(std::get<DateTime>(full[6])), "1974-09-21 00:00:00");
+    EXPECT_EQ(calendarText(std::get<DateTime>(full[6]), true), "1974-09-21 00:00:00");
     EXPECT_EQ(std::get<Currency>(full[7]).tenThousandths, 35000);
     EXPECT_EQ(std::get<bool>(full[8]), true);
     EXPECT_EQ(text(rows[1][0]), "a");
@@ -253,7 +253,7 @@ TEST(CorpusTest, DecimalsFixedAndVariable) {
   EXPECT_EQ(whole(rows[0][0]), 1234);
   EXPECT_EQ(text(rows[0][1]), "Show must go off");
   EXPECT_EQ(std::get<Decimal>(rows[0][2]), (Decimal{1110554, 3, true}));
-  EXPECT_EQ(toIsoText(std::get<DateTime>(rows[0][3])), "2003-11-22 22:42:58");
+  EXPECT_EQ(calendarText(std::get<DateTime>(rows[0][3]), true), "2003-11-22 22:42:58");
 
   auto fixed = readAll(*openCorpus("fixedNumericTestV2000.mdb")->openTable("test"));
   ASSERT_EQ(fixed.size(), 1u);
@@ -280,7 +280,7 @@ TEST(CorpusTest, LongValuesAndWideRowsAgreeBetweenJet3AndJet4) {
   EXPECT_EQ(text(row[9]), "£");
   EXPECT_EQ(text(row[63]), "Z:\\temp\\Project1.mpd");
   EXPECT_EQ(std::get<Bytes>(row[73]).size(), 22970u);
-  EXPECT_EQ(toIsoText(std::get<DateTime>(row[11])), "2006-02-03 08:00:00");
+  EXPECT_EQ(calendarText(std::get<DateTime>(row[11]), true), "2006-02-03 08:00:00");
 }
 
 TEST(CorpusTest, EncodedJet3PagesAreDecoded) {

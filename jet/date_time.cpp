@@ -51,6 +51,24 @@ void appendPadded(std::string& out, int64_t value, int width) {
   out.append(digits, result.ptr);
 }
 
+// "YYYY-MM-DD", then " HH:MM:SS" when withTime.
+std::string civilText(const CivilDateTime& civil, bool withTime) {
+  std::string out;
+  appendPadded(out, civil.year, 4);
+  out.push_back('-');
+  appendPadded(out, civil.month, 2);
+  out.push_back('-');
+  appendPadded(out, civil.day, 2);
+  if (!withTime) return out;
+  out.push_back(' ');
+  appendPadded(out, civil.hour, 2);
+  out.push_back(':');
+  appendPadded(out, civil.minute, 2);
+  out.push_back(':');
+  appendPadded(out, civil.second, 2);
+  return out;
+}
+
 // Day 0 of Date/Time Extended (0001-01-01) counted from 1970-01-01.
 constexpr int64_t kExtendedEpochOffsetDays = -719162;
 
@@ -102,27 +120,17 @@ double toDays(ExtendedDateTime value) {
   return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
 }
 
-std::string toIsoText(ExtendedDateTime value) {
+std::string calendarText(ExtendedDateTime value, bool timeAtMidnight) {
   const int64_t days = value.ticks / kTicksPerDay;
   const int64_t ticksOfDay = value.ticks % kTicksPerDay;
+  CivilDateTime civil;
+  civilFromDays(days + kExtendedEpochOffsetDays, civil.year, civil.month, civil.day);
   const int64_t seconds = ticksOfDay / kTicksPerSecond;
-  const int64_t fraction = ticksOfDay % kTicksPerSecond;
-  int64_t year;
-  int month, day;
-  civilFromDays(days + kExtendedEpochOffsetDays, year, month, day);
-  std::string out;
-  appendPadded(out, year, 4);
-  out.push_back('-');
-  appendPadded(out, month, 2);
-  out.push_back('-');
-  appendPadded(out, day, 2);
-  out.push_back(' ');
-  appendPadded(out, seconds / 3600, 2);
-  out.push_back(':');
-  appendPadded(out, seconds / 60 % 60, 2);
-  out.push_back(':');
-  appendPadded(out, seconds % 60, 2);
-  if (fraction != 0) {
+  civil.hour = static_cast<int>(seconds / 3600);
+  civil.minute = static_cast<int>(seconds / 60 % 60);
+  civil.second = static_cast<int>(seconds % 60);
+  std::string out = civilText(civil, timeAtMidnight || ticksOfDay != 0);
+  if (const int64_t fraction = ticksOfDay % kTicksPerSecond; fraction != 0) {
     out.push_back('.');
     appendPadded(out, fraction, 7);
     while (out.back() == '0') out.pop_back();
@@ -168,27 +176,12 @@ DateTime fromCivil(const CivilDateTime& civil) {
   return DateTime{whole >= 0 ? whole + time : whole - time};
 }
 
-std::string toIsoText(DateTime value) {
+std::optional<std::string> calendarText(DateTime value, bool timeAtMidnight) {
+  if (!(std::fabs(value.days) <= kShownDays)) return std::nullopt;
   const auto civil = toCivil(value);
-  std::string out;
-  if (!civil) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value.days);
-    out.assign(buffer, result.ptr);
-    return out;
-  }
-  appendPadded(out, civil->year, 4);
-  out.push_back('-');
-  appendPadded(out, civil->month, 2);
-  out.push_back('-');
-  appendPadded(out, civil->day, 2);
-  out.push_back(' ');
-  appendPadded(out, civil->hour, 2);
-  out.push_back(':');
-  appendPadded(out, civil->minute, 2);
-  out.push_back(':');
-  appendPadded(out, civil->second, 2);
-  return out;
+  if (!civil) return std::nullopt;
+  const bool midnight = civil->hour == 0 && civil->minute == 0 && civil->second == 0;
+  return civilText(*civil, timeAtMidnight || !midnight);
 }
 
 }  // namespace jet

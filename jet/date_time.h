@@ -34,10 +34,12 @@ bool isCalendarDateTime(const CivilDateTime& civil);
 // isCalendarDateTime): the time is a positive fraction also before 1899-12-30.
 DateTime fromCivil(const CivilDateTime& civil);
 
-// "YYYY-MM-DD HH:MM:SS", always with the time, also at midnight (one form for every value).
-// Years outside 0-9999 keep their digits and sign. A value that is no date prints as the
-// number of days it holds.
-std::string toIsoText(DateTime value);
+// "YYYY-MM-DD HH:MM:SS"; at midnight without the time unless timeAtMidnight. Years outside
+// 0-9999 keep their digits and sign. Empty for a value that is no date, or that lies more than
+// kShownDays from 1899-12-30, far outside any calendar Access shows: such a value is shown as
+// the number of days it holds (jet/value_text.h).
+std::optional<std::string> calendarText(DateTime value, bool timeAtMidnight);
+constexpr double kShownDays = 3e6;
 
 // Date/Time Extended (Access 2019) is stored as text (format::kExtendedDateTimeLength).
 constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -58,7 +60,8 @@ bool storeExtendedDateTime(const ExtendedDateTime& value, uint8_t* at);
 double toDays(ExtendedDateTime value);
 
 // "YYYY-MM-DD HH:MM:SS", then a point and the fraction of the second (at most seven digits,
-// trailing zeros left out) when there is one.
-std::string toIsoText(ExtendedDateTime value);
+// trailing zeros left out) when there is one; at midnight without the time unless
+// timeAtMidnight.
+std::string calendarText(ExtendedDateTime value, bool timeAtMidnight);
 
 }  // namespace jet

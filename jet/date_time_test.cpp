@@ -32,14 +32,14 @@ TEST(DateTimeTest, IsoText) {
       {61.0, "1900-03-01 00:00:00"},
       {36585.0, "2000-02-29 00:00:00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(toIsoText(DateTime{c.days}), c.text) << c.days;
+  for (const auto& c : cases) EXPECT_EQ(calendarText(DateTime{c.days}, true), c.text) << c.days;
 }
 
 TEST(DateTimeTest, ValuesThatAreNoDate) {
   EXPECT_FALSE(toCivil(DateTime{std::numeric_limits<double>::quiet_NaN()}));
   EXPECT_FALSE(toCivil(DateTime{std::numeric_limits<double>::infinity()}));
   EXPECT_FALSE(toCivil(DateTime{1e300}));
-  EXPECT_EQ(toIsoText(DateTime{1e300}), "1e+300");
+  EXPECT_FALSE(calendarText(DateTime{1e300}, true));
   const auto civil = toCivil(DateTime{-1.25});
   ASSERT_TRUE(civil);
   EXPECT_EQ(*civil, (CivilDateTime{1899, 12, 29, 6, 0, 0}));

@@ -103,9 +103,9 @@ TEST(RoundTripTest, AceTypesReadBack) {
   EXPECT_EQ(opened->columns()[0].type, DataType::BigInt);
   EXPECT_EQ(opened->columns()[1].type, DataType::ExtendedDateTime);
   EXPECT_EQ(testing::readAll(*opened), rows);
-  EXPECT_EQ(toIsoText(first), "0001-01-01 00:00:00");
-  EXPECT_EQ(toIsoText(last), "9999-12-31 23:59:59.9999999");
-  EXPECT_EQ(toIsoText(fraction), "2021-06-14 22:45:12.3456789");
+  EXPECT_EQ(calendarText(first, true), "0001-01-01 00:00:00");
+  EXPECT_EQ(calendarText(last, true), "9999-12-31 23:59:59.9999999");
+  EXPECT_EQ(calendarText(fraction, true), "2021-06-14 22:45:12.3456789");
 }
 
 // An Access 2007 file of the writer reads like its Jet 4 twin; the newer types need the

@@ -1,5 +1,6 @@
 #pragma once
-// The text forms mdbtool prints values in, the same for export and query.
+// The text forms mdbtool prints values in, the same for export and query: the plain style of
+// jet/value_text.h.
 
 #include <string>
 
