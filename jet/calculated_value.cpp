@@ -1,20 +1,12 @@
 #include "jet/calculated_value.h"
 
-#include <cstring>
-
+#include "jet/fixed_value.h"
 #include "jet/format.h"
 #include "jet/text.h"
 
 namespace jet {
 
 namespace {
-
-template <typename T>
-T load(const uint8_t* bytes) {
-  T value;
-  std::memcpy(&value, bytes, sizeof value);  // the file is little-endian, as are our targets
-  return value;
-}
 
 // Windows DECIMAL layout: 96-bit magnitude as a high 32-bit word and a low 64-bit word.
 bool readCalculatedDecimal(std::span<const uint8_t> data, Value& out) {
@@ -23,8 +15,10 @@ bool readCalculatedDecimal(std::span<const uint8_t> data, Value& out) {
   decimal.scale = data[format::kCalculatedDecimalScaleOffset];
   decimal.negative = (data[format::kCalculatedDecimalSignOffset] & format::kDecimalNegative) != 0;
   if (decimal.scale > format::kCalculatedDecimalMaxScale) return false;
-  const uint32_t high = load<uint32_t>(data.data() + format::kCalculatedDecimalHighOffset);
-  const uint64_t low = load<uint64_t>(data.data() + format::kCalculatedDecimalLowOffset);
+  const uint32_t high =
+      loadLittleEndian<uint32_t>(data.data() + format::kCalculatedDecimalHighOffset);
+  const uint64_t low =
+      loadLittleEndian<uint64_t>(data.data() + format::kCalculatedDecimalLowOffset);
   decimal.magnitude = (static_cast<unsigned __int128>(high) << 64) | low;
   out = decimal;
   return true;
@@ -53,7 +47,8 @@ bool isCalculatedResultType(DataType type) {
 
 bool decodeCalculatedValue(std::span<const uint8_t> wrapped, DataType resultType, Value& out) {
   if (wrapped.size() < format::kCalculatedDataOffset) return false;
-  const uint32_t length = load<uint32_t>(wrapped.data() + format::kCalculatedLengthOffset);
+  const uint32_t length =
+      loadLittleEndian<uint32_t>(wrapped.data() + format::kCalculatedLengthOffset);
   if (length > wrapped.size() - format::kCalculatedDataOffset) return false;
   const auto data = wrapped.subspan(format::kCalculatedDataOffset, length);
   const bool text = resultType == DataType::Text || resultType == DataType::Memo;
@@ -63,50 +58,21 @@ bool decodeCalculatedValue(std::span<const uint8_t> wrapped, DataType resultType
   }
   // Fixed-size results must fill their type exactly.
   auto fits = [&](size_t size) { return data.size() == size; };
+  if (const FixedKind kind = fixedKindOf(resultType); isFixedNumber(kind)) {
+    if (!fits(static_cast<size_t>(format::fixedSizeOfType(static_cast<uint8_t>(resultType)))))
+      return false;
+    readFixedNumber(kind, data.data(), out);
+    return true;
+  }
   switch (resultType) {
     case DataType::Boolean:
       if (!fits(1)) return false;
       out = data[0] != 0;
       return true;
-    case DataType::Byte:
-      if (!fits(1)) return false;
-      out = int64_t{data[0]};
-      return true;
-    case DataType::Integer:
-      if (!fits(2)) return false;
-      out = int64_t{load<int16_t>(data.data())};
-      return true;
-    case DataType::Long:
-      if (!fits(4)) return false;
-      out = int64_t{load<int32_t>(data.data())};
-      return true;
-    case DataType::BigInt:
-      if (!fits(8)) return false;
-      out = load<int64_t>(data.data());
-      return true;
-    case DataType::Currency:
-      if (!fits(8)) return false;
-      out = Currency{load<int64_t>(data.data())};
-      return true;
-    case DataType::Single:
-      if (!fits(4)) return false;
-      out = load<float>(data.data());
-      return true;
-    case DataType::Double:
-      if (!fits(8)) return false;
-      out = load<double>(data.data());
-      return true;
-    case DataType::DateTime:
-      if (!fits(8)) return false;
-      out = DateTime{load<double>(data.data())};
-      return true;
-    case DataType::Guid: {
+    case DataType::Guid:
       if (!fits(format::kGuidLength)) return false;
-      Guid guid;
-      std::memcpy(guid.bytes.data(), data.data(), guid.bytes.size());
-      out = guid;
+      out = readGuid(data.data());
       return true;
-    }
     case DataType::Numeric: return readCalculatedDecimal(data, out);
     case DataType::Text:
     case DataType::Memo: {

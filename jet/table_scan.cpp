@@ -17,26 +17,9 @@ constexpr uint32_t kPagesPerRead = 16;
 // Access writes one overflow hop; a few more are tolerated, a loop is not.
 constexpr int kMaxOverflowHops = 8;
 
-template <typename T>
-T load(const uint8_t* bytes) {
-  T value;
-  std::memcpy(&value, bytes, sizeof value);  // the file is little-endian, as are our targets
-  return value;
-}
-
 std::string& textIn(Value& value) {
   if (auto* text = std::get_if<std::string>(&value)) return *text;
   return value.emplace<std::string>();
-}
-
-// Assigns in place when the value already holds a T: no variant reset for every row.
-template <typename T>
-void assign(Value& out, T value) {
-  if (T* held = std::get_if<T>(&out)) {
-    *held = value;
-  } else {
-    out.emplace<T>(value);
-  }
 }
 
 void setNull(Value& out) {
@@ -53,7 +36,8 @@ Decimal readDecimal(std::span<const uint8_t> bytes, uint8_t scale) {
   decimal.negative = (bytes[0] & format::kDecimalNegative) != 0;
   decimal.scale = scale;
   for (size_t word = 0; word < 4; ++word) {
-    decimal.magnitude = (decimal.magnitude << 32) | load<uint32_t>(bytes.data() + 1 + 4 * word);
+    decimal.magnitude =
+        (decimal.magnitude << 32) | loadLittleEndian<uint32_t>(bytes.data() + 1 + 4 * word);
   }
   return decimal;
 }
@@ -73,39 +57,12 @@ bool needsVariableColumns(const TableDef& table, const std::vector<size_t>& colu
   return needed;
 }
 
+// A calculated value is wrapped, whatever its type: even a Boolean is a stored byte.
+FixedKind kindOf(const ColumnDef& column) {
+  return column.calculated ? FixedKind::Other : fixedKindOf(column.column.type);
+}
+
 }  // namespace
-
-TableScan::Kind TableScan::kindOf(const ColumnDef& column) {
-  // A calculated value is wrapped, whatever its type: even a Boolean is a stored byte.
-  if (column.calculated) return Kind::Other;
-  switch (column.column.type) {
-    case DataType::Boolean: return Kind::Boolean;
-    case DataType::Byte: return Kind::Byte;
-    case DataType::Integer: return Kind::Integer;
-    case DataType::Long: return Kind::Long;
-    case DataType::BigInt: return Kind::BigInt;
-    case DataType::Currency: return Kind::Currency;
-    case DataType::Single: return Kind::Single;
-    case DataType::Double: return Kind::Double;
-    case DataType::DateTime: return Kind::DateTime;
-    default: return Kind::Other;
-  }
-}
-
-void TableScan::readNumber(Kind kind, const uint8_t* bytes, Value& out) {
-  switch (kind) {
-    case Kind::Byte: assign(out, int64_t{bytes[0]}); return;
-    case Kind::Integer: assign(out, int64_t{load<int16_t>(bytes)}); return;
-    case Kind::Long: assign(out, int64_t{load<int32_t>(bytes)}); return;
-    case Kind::BigInt: assign(out, load<int64_t>(bytes)); return;
-    case Kind::Currency: assign(out, Currency{load<int64_t>(bytes)}); return;
-    case Kind::Single: assign(out, load<float>(bytes)); return;
-    case Kind::Double: assign(out, load<double>(bytes)); return;
-    case Kind::DateTime: assign(out, DateTime{load<double>(bytes)}); return;
-    case Kind::Boolean:
-    case Kind::Other: return;  // not numbers: decoded elsewhere
-  }
-}
 
 TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
                      std::shared_ptr<const TableDef> table,
@@ -127,8 +84,7 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
                         column.number / size_t{8},
                         static_cast<uint8_t>(column.number % 8),
                         (file_->isJet3() ? size_t{1} : size_t{2}) + column.fixedOffset};
-    wanted.inPlace = column.fixed && column.valueSize > 0 && wanted.kind != Kind::Boolean &&
-                     wanted.kind != Kind::Other;
+    wanted.inPlace = column.fixed && column.valueSize > 0 && isFixedNumber(wanted.kind);
     if (wanted.inPlace) {
       wanted.size = static_cast<size_t>(column.valueSize);
       inPlaceFixedEnd_ = std::max(inPlaceFixedEnd_, wanted.start + wanted.size);
@@ -234,8 +190,8 @@ void TableScan::decodeValues() {
     // the row (RowLayout::read checked it) and a stored column's bit lies inside the mask.
     const bool present = (rowHoldsAll || wanted.number < columnCount) &&
                          ((mask[wanted.maskByte] >> wanted.maskShift) & 1);
-    if (wanted.kind == Kind::Boolean) {
-      assign(value, present);
+    if (wanted.kind == FixedKind::Boolean) {
+      assignValue(value, present);
     } else if (!present) {
       setNull(value);
     } else if (wanted.inPlace) {
@@ -243,7 +199,7 @@ void TableScan::decodeValues() {
       if (!rowHoldsAll && wanted.start + wanted.size > fixedEnd) {
         layout_.fixedOutside(*wanted.column, wanted.start, wanted.size);
       }
-      readNumber(wanted.kind, row + wanted.start, value);
+      readFixedNumber(wanted.kind, row + wanted.start, value);
     } else {
       decodeStored(wanted, value);
     }
@@ -277,18 +233,13 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
     layout_.fail("column '" + column.column.name + "' holds " + std::to_string(bytes.size()) +
                  " bytes, too few for its type");
   }
-  if (wanted.kind != Kind::Other) {
-    readNumber(wanted.kind, bytes.data(), out);
+  if (wanted.kind != FixedKind::Other) {
+    readFixedNumber(wanted.kind, bytes.data(), out);
     return;
   }
   switch (column.column.type) {
-    case DataType::Guid: {
-      Guid guid;
-      std::memcpy(guid.bytes.data(), bytes.data(), guid.bytes.size());
-      assign(out, guid);
-      return;
-    }
-    case DataType::Numeric: assign(out, readDecimal(bytes, column.column.scale)); return;
+    case DataType::Guid: assignValue(out, readGuid(bytes.data())); return;
+    case DataType::Numeric: assignValue(out, readDecimal(bytes, column.column.scale)); return;
     case DataType::Text: file_->decodeText(bytes, textIn(out)); return;
     case DataType::Binary: bytesIn(out).assign(bytes.begin(), bytes.end()); return;
     case DataType::Ole: longValues_.read(bytes, layout_.place(), bytesIn(out)); return;
@@ -298,7 +249,7 @@ void TableScan::decodeStored(const WantedColumn& wanted, Value& out) {
       return;
     case DataType::ExtendedDateTime:
       if (const auto date = parseExtendedDateTime(bytes.data(), format::kExtendedDateTimeLength)) {
-        assign(out, *date);
+        assignValue(out, *date);
         return;
       }
       layout_.fail("column '" + column.column.name + "' holds no Date/Time Extended value");
@@ -322,7 +273,7 @@ void TableScan::decodeCalculated(const ColumnDef& column, std::span<const uint8_
 }
 
 void TableScan::decodeComplex(const ColumnDef& column, std::span<const uint8_t> bytes, Value& out) {
-  const uint32_t key = load<uint32_t>(bytes.data());
+  const uint32_t key = loadLittleEndian<uint32_t>(bytes.data());
   for (auto& [owner, values] : complexValues_) {
     if (owner == &column) {
       textIn(out) = values->text(key);

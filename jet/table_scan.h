@@ -11,6 +11,7 @@
 #include "jet/data_page.h"
 #include "jet/database.h"
 #include "jet/database_file.h"
+#include "jet/fixed_value.h"
 #include "jet/long_value.h"
 #include "jet/row_layout.h"
 #include "jet/table_def.h"
@@ -28,24 +29,9 @@ class TableScan : public RowCursor {
   const Value& value(size_t i) const override { return values_.at(i); }
 
  private:
-  // How a wanted column's value is made: Boolean is its null-mask bit, the fixed-width
-  // numbers are read as such, Other covers text, long values, bytes, GUIDs, decimals, the
-  // types of ACE files that are not plain numbers, calculated and unknown columns.
-  enum class Kind : uint8_t {
-    Boolean,
-    Byte,
-    Integer,
-    Long,
-    BigInt,
-    Currency,
-    Single,
-    Double,
-    DateTime,
-    Other
-  };
   struct WantedColumn {
     const ColumnDef* column;
-    Kind kind;
+    FixedKind kind;
     bool inPlace;  // a fixed-width number in the row's fixed area, read where it lies
     size_t size;   // its bytes
     // Placed once, not per row: the null-mask bit, and where the value starts in a row.
@@ -54,10 +40,6 @@ class TableScan : public RowCursor {
     uint8_t maskShift;
     size_t start;
   };
-
-  static Kind kindOf(const ColumnDef& column);
-  // A fixed-width number of the given kind (not Boolean or Other) from its bytes.
-  [[gnu::always_inline]] static inline void readNumber(Kind kind, const uint8_t* bytes, Value& out);
 
   ByteCursor followOverflow(const ByteCursor& header);
   [[gnu::always_inline]] inline void decodeRow();
