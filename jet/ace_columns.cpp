@@ -18,19 +18,6 @@ constexpr char kComplexColumnsTable[] = "MSysComplexColumns";
 constexpr char kResultTypeProperty[] = "ResultType";
 constexpr char kAttachmentFileName[] = "FileName";
 
-std::optional<size_t> findColumn(const TableDef& table, std::string_view name) {
-  for (size_t i = 0; i < table.columns.size(); ++i) {
-    if (base::equalsIgnoringCase(table.columns[i].column.name, name)) return i;
-  }
-  return std::nullopt;
-}
-
-size_t requireColumn(const TableDef& table, std::string_view name) {
-  if (auto index = findColumn(table, name)) return *index;
-  throwCorrupt(Place{"table definition", table.page},
-               "the table has no column '" + std::string(name) + "'");
-}
-
 int64_t wholeNumber(const Value& value) {
   const auto* number = std::get_if<int64_t>(&value);
   return number != nullptr ? *number : -1;

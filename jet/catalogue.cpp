@@ -8,14 +8,6 @@ namespace jet {
 
 namespace {
 
-size_t columnIndex(const TableDef& table, std::string_view name) {
-  for (size_t i = 0; i < table.columns.size(); ++i) {
-    if (base::equalsIgnoringCase(table.columns[i].column.name, name)) return i;
-  }
-  throwCorrupt(Place{"table definition", table.page},
-               "the catalogue has no column '" + std::string(name) + "'");
-}
-
 int64_t wholeNumber(const Value& value) {
   const auto* number = std::get_if<int64_t>(&value);
   return number != nullptr ? *number : 0;
@@ -36,8 +28,9 @@ bool CatalogueEntry::isSystem() const {
 std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> file) {
   auto table =
       std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
-  const std::vector<size_t> wanted = {columnIndex(*table, "Id"), columnIndex(*table, "Name"),
-                                      columnIndex(*table, "Type"), columnIndex(*table, "Flags")};
+  const std::vector<size_t> wanted = {requireColumn(*table, "Id"), requireColumn(*table, "Name"),
+                                      requireColumn(*table, "Type"),
+                                      requireColumn(*table, "Flags")};
   TableScan scan(file, table, wanted);
   std::vector<CatalogueEntry> entries;
   while (scan.next()) {

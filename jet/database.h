@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/secret.h"
+#include "base/utf.h"
 #include "jet/file_look.h"
 #include "jet/value.h"
 
@@ -55,6 +57,14 @@ class Table {
   // A scan that decodes only the given columns (indexes into columns()), in that order.
   virtual std::unique_ptr<RowCursor> scan(const std::vector<size_t>& columnIndexes) const = 0;
 };
+
+// The index of the column named name among columns (without regard to case), or empty.
+inline std::optional<size_t> findColumn(const std::vector<Column>& columns, std::string_view name) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (base::equalsIgnoringCase(columns[i].name, name)) return i;
+  }
+  return std::nullopt;
+}
 
 // Anything that can hand out tables by name: the database, or a fake in tests.
 class TableSource {

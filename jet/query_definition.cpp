@@ -84,11 +84,8 @@ const QueryRow* single(const std::string& query, const std::vector<const QueryRo
 }
 
 size_t columnIndex(const Table& table, std::string_view name, bool required) {
-  const auto& columns = table.columns();
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (base::equalsIgnoringCase(columns[i].name, name)) return i;
-  }
-  if (!required) return columns.size();
+  if (const auto index = findColumn(table.columns(), name)) return *index;
+  if (!required) return table.columns().size();
   throw Error(ErrorCode::Corrupt,
               "the system table " + table.name() + " has no column '" + std::string(name) + "'");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/utf.h"
 #include "jet/data_page.h"
 #include "jet/date_time.h"
 #include "jet/text.h"
@@ -162,6 +163,19 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
 
   table.usageMap = readUsageMapRow(file, usageMapPointer, def.place());
   return table;
+}
+
+std::optional<size_t> findColumn(const TableDef& table, std::string_view name) {
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (base::equalsIgnoringCase(table.columns[i].column.name, name)) return i;
+  }
+  return std::nullopt;
+}
+
+size_t requireColumn(const TableDef& table, std::string_view name) {
+  if (auto index = findColumn(table, name)) return *index;
+  throwCorrupt(Place{"table definition", table.page},
+               "the table has no column '" + std::string(name) + "'");
 }
 
 }  // namespace jet

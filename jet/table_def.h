@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "jet/database.h"
@@ -41,6 +43,12 @@ struct TableDef {
 // the reader does not know become DataType::Unknown; calculated columns read Unknown too
 // until their result type is set from the column properties (jet/ace_columns.h).
 TableDef readTableDef(const DatabaseFile& file, uint32_t page);
+
+// The index of the column named name (without regard to case), or empty.
+std::optional<size_t> findColumn(const TableDef& table, std::string_view name);
+// The same for a column the table must have, as a system table must: jet::Error(Corrupt)
+// naming the definition's page when it has none.
+size_t requireColumn(const TableDef& table, std::string_view name);
 
 // The type a stored type code stands for in a file of this version (Unknown if none).
 DataType typeOfCode(uint8_t typeCode, Version version);

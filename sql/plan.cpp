@@ -52,10 +52,7 @@ class Binder {
 
   size_t findColumn(const ColumnName& column) {
     checkQualifier(column);
-    const auto& columns = table_.columns();
-    for (size_t i = 0; i < columns.size(); ++i) {
-      if (base::equalsIgnoringCase(columns[i].name, column.name)) return i;
-    }
+    if (const auto index = jet::findColumn(table_.columns(), column.name)) return *index;
     throw Error(ErrorCode::UnknownColumn,
                 "Unknown column '" + column.spelled() + "' in table '" + table_.name() + "'");
   }
