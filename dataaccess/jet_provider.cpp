@@ -35,38 +35,20 @@ auto namingDamage(const std::string& file, Call call) {
   }
 }
 
-// Rows that stream from a statement after it ran are read from the file as it was when it
-// ran. Should the file change while they are read, they may mix two versions of it: the
-// reading then fails as changed rather than going on (rows already handed out cannot be
-// taken back to start again).
-class RowsOfOneLook : public sql::ResultSet {
+// Rows that stream from a statement after it ran: damage met on the way names the file.
+class RowsNamingDamage : public sql::ResultSet {
  public:
-  RowsOfOneLook(std::unique_ptr<sql::ResultSet> rows, const jet::Database& database,
-                jet::FileLook look, std::string file)
-      : rows_(std::move(rows)),
-        database_(database),
-        look_(std::move(look)),
-        file_(std::move(file)) {}
+  RowsNamingDamage(std::unique_ptr<sql::ResultSet> rows, std::string file)
+      : rows_(std::move(rows)), file_(std::move(file)) {}
 
   const std::vector<sql::ResultColumn>& columns() const override { return rows_->columns(); }
   const jet::Value& value(size_t column) const override { return rows_->value(column); }
-
   bool next() override {
-    bool more;
-    try {
-      more = rows_->next();
-    } catch (const base::Failure&) {
-      if (database_.changedSince(look_)) throw jet::changedWhileRead(file_);
-      rethrowNamingDamage(file_);
-    }
-    if (!more && database_.changedSince(look_)) throw jet::changedWhileRead(file_);
-    return more;
+    return namingDamage(file_, [&] { return rows_->next(); });
   }
 
  private:
   std::unique_ptr<sql::ResultSet> rows_;
-  const jet::Database& database_;
-  jet::FileLook look_;
   std::string file_;
 };
 
@@ -75,21 +57,15 @@ class JetSession : public Session {
   JetSession(std::unique_ptr<jet::Database> database, std::string file)
       : database_(std::move(database)), file_(std::move(file)) {}
 
-  // Each statement runs on the file as it is now: one that changed since the last statement
-  // is read afresh, and one that changes while the statement runs is read again.
+  // Each statement runs on the file as it is now, on one version of it: one that changed
+  // since the last statement is read afresh, and one that changes while the statement runs
+  // is read again, or its streaming rows fail as changed.
   std::vector<std::unique_ptr<sql::ResultSet>> execute(std::string_view commandText) override {
-    std::unique_ptr<sql::ResultSet> rows;
-    jet::FileLook look = namingDamage(file_, [&] {
-      return database_->readAsItIsNow(
-          [&](const jet::TableSource& tables) { rows = sql::execute(tables, commandText); });
-    });
+    std::unique_ptr<sql::ResultSet> rows =
+        namingDamage(file_, [&] { return sql::executeOnOneVersion(*database_, commandText); });
+    if (rows->streamsFromTable()) rows = std::make_unique<RowsNamingDamage>(std::move(rows), file_);
     std::vector<std::unique_ptr<sql::ResultSet>> results;
-    if (!rows->streamsFromTable()) {  // worked out whole inside the checked read
-      results.push_back(std::move(rows));
-      return results;
-    }
-    results.push_back(
-        std::make_unique<RowsOfOneLook>(std::move(rows), *database_, std::move(look), file_));
+    results.push_back(std::move(rows));
     return results;
   }
 

@@ -2,6 +2,7 @@
 // Where a database's bytes come from: a file opened read-only and shared with other
 // programs, or a buffer in memory (tests, fuzzers).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ struct SourceStamp {
   bool operator==(const SourceStamp&) const = default;
 };
 
+// How long after its last write a file is taken to be possibly still in the middle of being
+// written: far longer than the tick of any file system's times.
+inline constexpr std::chrono::seconds kWriterMayBeAtWork{2};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -28,7 +33,15 @@ class ByteSource {
   virtual void readAt(uint64_t offset, uint8_t* out, size_t length) const = 0;
   // The name used in messages (the path as given, or a label for memory).
   virtual const std::string& name() const = 0;
+  // Whether stamp, taken just before, shows a write less than kWriterMayBeAtWork ago (or one
+  // dated ahead of the system's clock): another program may be writing the source right now.
+  // A source that never changes was never written.
+  virtual bool recentlyWritten(const SourceStamp&) const { return false; }
 };
+
+// Waits a little, for another program to finish writing before the file is read again.
+// Implemented once per platform.
+void pauseForWriter(std::chrono::milliseconds length);
 
 // Opens a file read-only, creating and locking nothing. On Windows other programs may read
 // and write it meanwhile, but not delete or rename it. Throws jet::Error: FileNotFound

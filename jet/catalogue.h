@@ -1,5 +1,6 @@
 #pragma once
-// The catalogue (MSysObjects): every object of the database, read once when it is opened.
+// The catalogue (MSysObjects): every object of the database, read at each fresh look at the
+// file.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ struct CatalogueEntry {
   bool isLocalTable() const;
   bool isLinkedTable() const;
   bool isSystem() const;
+  bool operator==(const CatalogueEntry&) const = default;
 };
 
 // Throws jet::Error(Corrupt) if the catalogue cannot be read.

@@ -1,11 +1,14 @@
 #include "jet/database.h"
 
+#include <chrono>
+
 #include "base/utf.h"
 #include "jet/ace_columns.h"
 #include "jet/byte_source.h"
 #include "jet/catalogue.h"
 #include "jet/database_file.h"
 #include "jet/error.h"
+#include "jet/page_watch.h"
 #include "jet/table_def.h"
 #include "jet/table_scan.h"
 
@@ -38,7 +41,7 @@ class FileDatabase : public Database {
  public:
   FileDatabase(std::shared_ptr<const ByteSource> source, const OpenOptions& options)
       : source_(std::move(source)), options_(options) {
-    readAsItIsNow([](const TableSource&) {});  // the first look, taken as every later one
+    readOneVersion([](const Database&) {});  // the first look, taken as every later one
   }
 
   Version version() const override { return file_->version(); }
@@ -72,37 +75,51 @@ class FileDatabase : public Database {
                     "'.  Make sure it exists and that its name is spelled correctly.");
   }
 
-  FileLook readAsItIsNow(const std::function<void(const TableSource&)>& read) override {
+  VersionRead readOneVersion(const std::function<void(const Database&)>& read) override {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+      if (attempt > 0) pauseForWriter(std::chrono::milliseconds(10 << (attempt - 1)));
       const std::optional<FileLook> seen = lookAt(*source_);
       if (!seen) continue;  // shrinking as we looked
+      std::shared_ptr<PageWatch> watch;
+      if (source_->recentlyWritten(seen->stamp)) watch = std::make_shared<PageWatch>(source_);
+      bool lookedAfresh = false;
       try {
-        if (look_ != seen) lookAgain(*seen);
+        if (watch || look_ != seen) {
+          lookAgain(*seen, watch);
+          lookedAfresh = true;
+        }
         read(*this);
       } catch (const base::Failure&) {
-        // Bytes from two versions of the file can fail any check, or name a table or column
-        // that neither version has.
-        if (changedSince(*seen)) continue;
-        throw;
+        if (VersionRead(source_, *seen, watch).changed()) continue;
+        if (lookedAfresh || !catalogueWasStale(*seen)) throw;
+        continue;
       }
-      if (!changedSince(*seen)) return *seen;
+      VersionRead version(source_, *seen, std::move(watch));
+      if (!version.changed()) return version;
     }
     throw changedWhileRead(source_->name());
   }
 
-  bool changedSince(const FileLook& look) const override {
-    const std::optional<FileLook> now = lookAt(*source_);
-    return !now || *now != look;
-  }
-
  private:
-  // Reads the header and catalogue as they are in the look just taken.
-  void lookAgain(const FileLook& look) {
-    auto file = DatabaseFile::open(source_, look, options_);
+  // Reads the header and catalogue as they are in the look just taken, recording the pages
+  // read in watch. The page codec is kept while the header page stays the same.
+  void lookAgain(const FileLook& look, const std::shared_ptr<PageWatch>& watch) {
+    const bool sameHeader = look_ && look_->firstPage == look.firstPage;
+    auto file =
+        DatabaseFile::open(source_, look, options_, sameHeader ? file_.get() : nullptr, watch);
     auto catalogue = readCatalogue(file);
     file_ = std::move(file);
     catalogue_ = std::move(catalogue);
     look_ = look;
+  }
+
+  // After a failure under a look equal to the last one: whether the file was rewritten under
+  // that equal look and the catalogue kept from it names tables that are no longer where it
+  // says. Takes the fresh look either way; a failure to read the catalogue now is the file's.
+  bool catalogueWasStale(const FileLook& look) {
+    const std::vector<CatalogueEntry> kept = catalogue_;
+    lookAgain(look, nullptr);
+    return catalogue_ != kept;
   }
 
   std::shared_ptr<const ByteSource> source_;

@@ -16,6 +16,7 @@
 #include "base/utf.h"
 #include "jet/file_look.h"
 #include "jet/value.h"
+#include "jet/version_read.h"
 
 namespace jet {
 
@@ -90,7 +91,37 @@ enum class Version { Jet3, Jet4, Ace12, Ace14, Ace15, Ace16, Ace17 };
 inline bool isAce(Version version) { return version >= Version::Ace12; }
 
 // A database file that other programs may change while it is open. openTable() and
-// userTableNames() answer from the last look at the file; readAsItIsNow() looks again first.
+// userTableNames() answer from the last look at the file; readOneVersion() looks again first.
+//
+// Reading one version of the file. readOneVersion(read) runs read on the file as it is at
+// that moment and hands back what read made only if all of it came from one version:
+// - It looks at the file first (size, times and header page). When the look differs from
+//   the last one, the header and catalogue are read afresh; otherwise nothing more is read.
+// - A file written less than kWriterMayBeAtWork ago may have a writer at work whose writes
+//   leave the look equal, since file times tick coarsely (milliseconds on Linux, lazily on
+//   NTFS). Such a read takes everything afresh, catalogue included, and keeps a hash of every
+//   page it uses (8 bytes a page, never a copy); afterwards each of those pages is read again
+//   and must still hold what was used. A file idle for longer costs nothing more: any write
+//   during the read then moves its times on.
+// - If the file looks different afterwards, or a page used differs, or read failed while the
+//   file moved (bytes of two versions can fail any check; a file that shrank is read short),
+//   read runs again on a fresh look, after a short pause (10, 20, 40 ms), up to
+//   kReadAttempts times in all, and then fails with Error(Changed).
+// - A failure while the file stood still is passed on as it is, damage included, once a
+//   fresh catalogue has shown that the one kept from an earlier look was not stale (a table
+//   dropped and re-created in reused pages under an equal look is read again, not damage).
+// Rows that stream after read returned (a table's rows, a plain SELECT's) come from the
+// version read ran on: rowsOfOneVersion (jet/version_read.h) checks them as they end, and
+// fails with Error(Changed) when the file changed meanwhile, since rows already handed out
+// cannot be taken back. Aggregates are worked out inside read and need no such check.
+//
+// What it cannot see: (1) on a file not written for kWriterMayBeAtWork, writes that leave its
+// size, both times and header page as they were (a writer that sets the times back, or a
+// system that does not move them on every write, such as writes through a memory mapping);
+// (2) on a watched read, a writer that, between a page's use and its check, changes it and
+// then puts back exactly the bytes that were used, or that is still half-way through one
+// rewrite at the check with every page used already or not yet written alike (pages written
+// out of file order) - the result then matches the file as it stands at the check.
 class Database : public TableSource {
  public:
   // Opens read-only, sharing read and write with other programs; a bare file name is
@@ -110,17 +141,9 @@ class Database : public TableSource {
   // Local user tables (no system or linked ones), in catalogue order.
   virtual std::vector<std::string> userTableNames() const = 0;
 
-  // Runs read on the file as it is at this moment. It looks at the file first (its size,
-  // times and header page); when that differs from the last look, the header and catalogue
-  // are read afresh, otherwise nothing more is read. If the file changes while read runs (it
-  // looks different afterwards, or read failed while it moved), what read made is not to be
-  // trusted: read runs again on a fresh look, up to kReadAttempts times in all, and then
-  // fails with Error(Changed). A failure while the file stood still is passed on as it is,
-  // damage included. Returns the look that read ran on.
-  virtual FileLook readAsItIsNow(const std::function<void(const TableSource&)>& read) = 0;
-  // Whether the file no longer looks as it did: for rows that a read hands out after it
-  // returned, read from the file as it was at that look.
-  virtual bool changedSince(const FileLook& look) const = 0;
+  // Runs read on one version of the file, as described above, and returns that version, for
+  // rows that stream from it afterwards. read may run more than once; each run starts anew.
+  virtual VersionRead readOneVersion(const std::function<void(const Database&)>& read) = 0;
 };
 
 }  // namespace jet

@@ -29,7 +29,9 @@ std::string sizeInGigabytes(uint64_t bytes) {
 
 std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const ByteSource> source,
                                                        const FileLook& look,
-                                                       const OpenOptions& options) {
+                                                       const OpenOptions& options,
+                                                       const DatabaseFile* earlier,
+                                                       std::weak_ptr<PageWatch> watch) {
   if (look.stamp.size > kLargestDatabase) {
     throw Error(ErrorCode::NotADatabase, "Unrecognized database format '" + source->name() +
                                              "' (the file is " + sizeInGigabytes(look.stamp.size) +
@@ -51,14 +53,17 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::shared_ptr<const Byt
   std::unique_ptr<CodePage> codePage;
   if (header.version == Version::Jet3) codePage = std::make_unique<CodePage>(options.jet3CodePage);
   checkDatabasePassword(header, codePage.get(), options.password, source->name());
-  std::unique_ptr<const PageCodec> codec;
-  if (header.officeEncrypted) {
+  std::shared_ptr<const PageCodec> codec;
+  if (earlier && earlier->headerPage_ == look.firstPage) {
+    codec = earlier->codec_;  // the same encryption header, so the same key
+  } else if (header.officeEncrypted) {
     codec = openOfficeEncryption(first, header.databaseKey, options.password, source->name());
   } else if (header.jetPageEncoding) {
     codec = std::make_unique<JetPageEncoding>(header.databaseKey);
   }
-  return std::shared_ptr<const DatabaseFile>(new DatabaseFile(
-      std::move(source), header, pageCount, std::move(codePage), std::move(codec)));
+  return std::shared_ptr<const DatabaseFile>(
+      new DatabaseFile(std::move(source), header, look.firstPage, pageCount, std::move(codePage),
+                       std::move(codec), std::move(watch)));
 }
 
 std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSource> source,
@@ -70,13 +75,16 @@ std::shared_ptr<const DatabaseFile> DatabaseFile::open(std::unique_ptr<ByteSourc
 }
 
 DatabaseFile::DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header,
-                           uint32_t pageCount, std::unique_ptr<CodePage> codePage,
-                           std::unique_ptr<const PageCodec> codec)
+                           std::vector<uint8_t> headerPage, uint32_t pageCount,
+                           std::unique_ptr<CodePage> codePage,
+                           std::shared_ptr<const PageCodec> codec, std::weak_ptr<PageWatch> watch)
     : source_(std::move(source)),
       header_(header),
+      headerPage_(std::move(headerPage)),
       pageCount_(pageCount),
       codePage_(std::move(codePage)),
-      codec_(std::move(codec)) {
+      codec_(std::move(codec)),
+      watch_(std::move(watch)) {
   // Checked already; nothing keeps the stored password after that.
   base::wipe(header_.password.bytes.data(), header_.password.bytes.size());
 }
@@ -105,7 +113,16 @@ void DatabaseFile::decodeText(std::span<const uint8_t> bytes, std::string& out,
 
 void DatabaseFile::readPages(uint32_t first, uint32_t count, uint8_t* out) const {
   const size_t size = pageSize();
-  source_->readAt(uint64_t{first} * size, out, size_t{count} * size);
+  try {
+    source_->readAt(uint64_t{first} * size, out, size_t{count} * size);
+  } catch (const Error& failure) {
+    // Every page below pageCount() was there when the file was looked at.
+    if (failure.code() == ErrorCode::Corrupt) throw changedWhileRead(source_->name());
+    throw;
+  }
+  if (const std::shared_ptr<PageWatch> watch = watch_.lock()) {
+    watch->record(first, std::span<const uint8_t>(out, size_t{count} * size), size);
+  }
   if (!codec_) return;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t page = first + i;

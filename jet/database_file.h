@@ -17,6 +17,7 @@
 #include "jet/format.h"
 #include "jet/header.h"
 #include "jet/page_codec.h"
+#include "jet/page_watch.h"
 
 namespace jet {
 
@@ -25,8 +26,14 @@ class DatabaseFile {
   // Checks the header of source, whose size was seen in look. Throws jet::Error
   // (NotADatabase, UnsupportedFormat, PasswordProtected for a missing or wrong password,
   // Corrupt, Unsupported for an unavailable Jet 3 code page).
+  // earlier, when given, is this file as opened at an earlier look: if the header page is
+  // the same (password field aside), its page codec is taken over instead of being worked
+  // out again from the password (an agile key takes seconds at the highest spin count).
+  // Every page read through the new file is recorded in watch while it lives.
   static std::shared_ptr<const DatabaseFile> open(std::shared_ptr<const ByteSource> source,
-                                                  const FileLook& look, const OpenOptions& options);
+                                                  const FileLook& look, const OpenOptions& options,
+                                                  const DatabaseFile* earlier = nullptr,
+                                                  std::weak_ptr<PageWatch> watch = {});
   // The same at a look taken now, for a source that does not change (tests).
   static std::shared_ptr<const DatabaseFile> open(std::unique_ptr<ByteSource> source,
                                                   const OpenOptions& options);
@@ -46,20 +53,25 @@ class DatabaseFile {
   void decodeText(std::span<const uint8_t> bytes, std::string& out,
                   TextForm form = TextForm::Value) const;
 
-  // Reads count pages starting at first (all below pageCount()) into out, decoded.
+  // Reads count pages starting at first (all below pageCount()) into out, decoded. A file
+  // that has become shorter than pageCount() pages has changed: Error(Changed).
   void readPages(uint32_t first, uint32_t count, uint8_t* out) const;
   // Raises Corrupt at `from` unless page is a page of the file.
   void checkPageNumber(uint32_t page, const Place& from, std::string_view what) const;
 
  private:
-  DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header, uint32_t pageCount,
-               std::unique_ptr<CodePage> codePage, std::unique_ptr<const PageCodec> codec);
+  DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header,
+               std::vector<uint8_t> headerPage, uint32_t pageCount,
+               std::unique_ptr<CodePage> codePage, std::shared_ptr<const PageCodec> codec,
+               std::weak_ptr<PageWatch> watch);
 
   std::shared_ptr<const ByteSource> source_;
   Header header_;
+  std::vector<uint8_t> headerPage_;  // as in the look, without the stored password
   uint32_t pageCount_;
   std::unique_ptr<CodePage> codePage_;
-  std::unique_ptr<const PageCodec> codec_;  // null: pages are stored in the clear
+  std::shared_ptr<const PageCodec> codec_;  // null: pages are stored in the clear
+  std::weak_ptr<PageWatch> watch_;
 };
 
 // One page held in memory, re-read only when another page is asked for.

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "jet/byte_source.h"
 #include "jet/database.h"
+#include "jet/database_file.h"
+#include "jet/file_look.h"
 #include "jet/error.h"
 #include "jet/format.h"
 #include "jet/test_corpus.h"
@@ -84,6 +87,41 @@ TEST(EncryptedDatabaseTest, StandardEncryptedFileReadsWithItsPassword) {
   EXPECT_EQ(tableOf(*Database::openBytes(encrypted, options), "t"), rows);
   options.password = base::SecretText("geheim");
   EXPECT_THROW(Database::openBytes(encrypted, options), Error);
+}
+
+// Every fresh look at a file opens its header again; a key derived from the password (seconds
+// of work at the agile kind's highest spin count) is kept while the header page is the same.
+TEST(EncryptedDatabaseTest, TheDerivedKeyIsKeptWhileTheHeaderPageStaysTheSame) {
+  Writer writer;
+  writer.addTable("t", {{"n", DataType::Long}}).addRow({Value{int64_t{42}}});
+  std::vector<uint8_t> file = writer.bytes();
+  std::copy_n(format::kAceSignature, format::kSignatureLength,
+              file.begin() + format::kSignatureOffset);
+  file[format::kVersionOffset] = format::kVersionAce12;
+  const std::shared_ptr<const ByteSource> source =
+      memorySource(testing::encryptStandard(file, {u"Geheim"}), "t.accdb");
+  const FileLook look = lookAt(*source).value();
+  OpenOptions withPassword;
+  withPassword.password = base::SecretText("Geheim");
+  const auto first = DatabaseFile::open(source, look, withPassword);
+  std::vector<uint8_t> expected(first->pageSize());
+  first->readPages(2, 1, expected.data());
+
+  // The same header page: the key is taken over, so the password is not even needed again.
+  const auto again = DatabaseFile::open(source, look, OpenOptions{}, first.get());
+  std::vector<uint8_t> page(again->pageSize());
+  again->readPages(2, 1, page.data());
+  EXPECT_EQ(page, expected);
+
+  // Any change in the header page (here a byte of the encryption header) derives it again.
+  FileLook changed = look;
+  changed.firstPage[format::kOfficeEncryptionLengthOffset + 40] ^= 1;
+  try {
+    DatabaseFile::open(source, changed, OpenOptions{}, first.get());
+    ADD_FAILURE() << "a key taken over for another header";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::PasswordProtected) << error.message();
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "jet/byte_source.h"
 #include "jet/error.h"
@@ -31,6 +34,13 @@ class PosixFile : public ByteSource {
             nanoseconds(status.st_ctim)};
   }
   const std::string& name() const override { return path_; }
+
+  bool recentlyWritten(const SourceStamp& stamp) const override {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;  // cannot tell: may be
+    const int64_t since = nanoseconds(now) - std::max(stamp.lastWrite, stamp.lastChange);
+    return since < std::chrono::nanoseconds(kWriterMayBeAtWork).count();
+  }
 
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
     while (length > 0) {
@@ -59,6 +69,13 @@ class PosixFile : public ByteSource {
 };
 
 }  // namespace
+
+void pauseForWriter(std::chrono::milliseconds length) {
+  timespec rest{static_cast<time_t>(length.count() / 1000),
+                static_cast<long>(length.count() % 1000 * 1'000'000)};
+  while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   int descriptor;

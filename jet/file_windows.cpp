@@ -49,6 +49,16 @@ class WindowsFile : public ByteSource {
   }
   const std::string& name() const override { return path_; }
 
+  bool recentlyWritten(const SourceStamp& stamp) const override {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const int64_t ticks = static_cast<int64_t>((uint64_t{now.dwHighDateTime} << 32) |
+                                               now.dwLowDateTime);  // 100 ns each
+    const int64_t latest = stamp.lastWrite > stamp.lastChange ? stamp.lastWrite : stamp.lastChange;
+    using FileTimeTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    return ticks - latest < FileTimeTicks(kWriterMayBeAtWork).count();
+  }
+
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
     while (length > 0) {
       OVERLAPPED at{};
@@ -78,6 +88,8 @@ class WindowsFile : public ByteSource {
 };
 
 }  // namespace
+
+void pauseForWriter(std::chrono::milliseconds length) { Sleep(static_cast<DWORD>(length.count())); }
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   const std::wstring wide = windowsFilePath(path);

@@ -42,4 +42,9 @@ class ResultSet {
 // Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source.
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement);
 
+// The same on one version of a database file (jet::Database::readOneVersion): an aggregate is
+// worked out inside the read; the rows of a plain select stream after it and are checked as
+// they end, failing with jet::Error(Changed) when the file changed meanwhile.
+std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement);
+
 }  // namespace sql

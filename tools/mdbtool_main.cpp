@@ -143,7 +143,9 @@ void expectOperands(const Arguments& args, size_t count, const char* form) {
 void listTables(const Arguments& args, Output& out) {
   expectOperands(args, 1, "tables FILE");
   const auto database = jet::Database::open(args.words[1], args.options);
-  for (const std::string& name : database->userTableNames()) {
+  std::vector<std::string> names;
+  database->readOneVersion([&](const jet::Database& file) { names = file.userTableNames(); });
+  for (const std::string& name : names) {
     out.buffer() += name;
     out.buffer() += '\n';
   }
@@ -152,7 +154,9 @@ void listTables(const Arguments& args, Output& out) {
 void exportTable(const Arguments& args, Output& out) {
   expectOperands(args, 2, "export FILE TABLE");
   const auto database = jet::Database::open(args.words[1], args.options);
-  const auto table = database->openTable(args.words[2]);
+  std::unique_ptr<jet::Table> table;
+  jet::VersionRead version = database->readOneVersion(
+      [&](const jet::Database& file) { table = file.openTable(args.words[2]); });
   const auto& columns = table->columns();
   warnAboutUnknownColumns(*table, writeError);
   std::vector<size_t> all;
@@ -163,7 +167,9 @@ void exportTable(const Arguments& args, Output& out) {
     appendCsvField(buffer, columns[i].name);
   }
   buffer += "\r\n";
-  const auto cursor = table->scan(all);
+  // Rows already written out cannot be taken back: a file that changes under them fails as
+  // changed at their end.
+  const auto cursor = jet::rowsOfOneVersion(table->scan(all), std::move(version));
   std::string field;
   while (cursor->next()) {
     for (size_t i = 0; i < all.size(); ++i) {
@@ -185,11 +191,9 @@ void exportTable(const Arguments& args, Output& out) {
 void runQuery(const Arguments& args, Output& out) {
   expectOperands(args, 2, "query FILE SQL");
   const auto database = jet::Database::open(args.words[1], args.options);
-  // A total is worked out inside the read, so one that another program's writing would mix
-  // is worked out again.
-  std::unique_ptr<sql::ResultSet> result;
-  database->readAsItIsNow(
-      [&](const jet::TableSource& tables) { result = sql::execute(tables, args.words[2]); });
+  // A total is worked out inside one read of the file, and worked out again should another
+  // program's writing mix it; plain rows are checked as they end.
+  const std::unique_ptr<sql::ResultSet> result = sql::executeOnOneVersion(*database, args.words[2]);
   const size_t width = result->columns().size();
   std::string& buffer = out.buffer();
   std::string field;
@@ -210,8 +214,8 @@ void listQueries(const Arguments& args, Output& out) {
     throw ToolError("usage: mdbtool queries FILE [NAME] (see mdbtool --help)");
   const auto database = jet::Database::open(args.words[1], args.options);
   std::vector<jet::QueryDefinition> queries;
-  database->readAsItIsNow(
-      [&](const jet::TableSource& tables) { queries = jet::readQueryDefinitions(tables); });
+  database->readOneVersion(
+      [&](const jet::Database& tables) { queries = jet::readQueryDefinitions(tables); });
   if (args.words.size() == 3) {
     const jet::QueryDefinition* query = jet::findQuery(queries, args.words[2]);
     if (query == nullptr) throw ToolError("no saved query named '" + args.words[2] + "'");

@@ -1,0 +1,62 @@
+#include "jet/version_read.h"
+
+#include "jet/database.h"
+#include "jet/error.h"
+#include "jet/page_watch.h"
+
+namespace jet {
+
+VersionRead::VersionRead(std::shared_ptr<const ByteSource> source, FileLook look,
+                         std::shared_ptr<PageWatch> watch)
+    : source_(std::move(source)), look_(std::move(look)), watch_(std::move(watch)) {}
+VersionRead::~VersionRead() = default;
+VersionRead::VersionRead(VersionRead&&) noexcept = default;
+VersionRead& VersionRead::operator=(VersionRead&&) noexcept = default;
+
+bool VersionRead::changed() const {
+  const std::optional<FileLook> now = lookAt(*source_);
+  if (!now || *now != look_) return true;
+  return watch_ && !watch_->unchanged();
+}
+
+void VersionRead::expectUnchanged() const {
+  if (changed()) throw changedWhileRead(source_->name());
+}
+
+void VersionRead::rethrowFailure() const {
+  if (changed()) throw changedWhileRead(source_->name());
+  throw;
+}
+
+namespace {
+
+class RowsOfOneVersion : public RowCursor {
+ public:
+  RowsOfOneVersion(std::unique_ptr<RowCursor> rows, VersionRead version)
+      : rows_(std::move(rows)), version_(std::move(version)) {}
+
+  bool next() override {
+    bool more;
+    try {
+      more = rows_->next();
+    } catch (const base::Failure&) {
+      version_.rethrowFailure();
+    }
+    currentValues_ = rows_->values();
+    if (!more) version_.expectUnchanged();
+    return more;
+  }
+  const Value& value(size_t i) const override { return rows_->value(i); }
+
+ private:
+  std::unique_ptr<RowCursor> rows_;
+  VersionRead version_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowCursor> rowsOfOneVersion(std::unique_ptr<RowCursor> rows, VersionRead version) {
+  return std::make_unique<RowsOfOneVersion>(std::move(rows), std::move(version));
+}
+
+}  // namespace jet

@@ -1,0 +1,44 @@
+#pragma once
+// What one read of a database file saw: the file's look when the read began and, when a
+// writer may have been at work, every page the read used. Rows that stream from the file
+// after the read returned are read from that version and checked against it when they end.
+
+#include <memory>
+
+#include "jet/byte_source.h"
+#include "jet/file_look.h"
+
+namespace jet {
+
+class PageWatch;
+class RowCursor;
+
+class VersionRead {
+ public:
+  VersionRead(std::shared_ptr<const ByteSource> source, FileLook look,
+              std::shared_ptr<PageWatch> watch);
+  ~VersionRead();
+  VersionRead(VersionRead&&) noexcept;
+  VersionRead& operator=(VersionRead&&) noexcept;
+
+  // Whether the file no longer holds what was read from it: it looks different (size, times,
+  // header page), or a watched page now holds other bytes than were used.
+  bool changed() const;
+  // Throws Error(Changed) when changed().
+  void expectUnchanged() const;
+  // Inside a catch: a failure of rows read from this version is Error(Changed) when the file
+  // changed (bytes of two versions can fail any check), else the failure as it is.
+  [[noreturn]] void rethrowFailure() const;
+
+ private:
+  std::shared_ptr<const ByteSource> source_;
+  FileLook look_;
+  std::shared_ptr<PageWatch> watch_;  // null when no writer was at work as the read began
+};
+
+// Rows of a scan of a table opened inside the read that gave version, checked against it:
+// a failure or an end met after the file changed is Error(Changed), since rows of two
+// versions may already have been handed out and cannot be taken back.
+std::unique_ptr<RowCursor> rowsOfOneVersion(std::unique_ptr<RowCursor> rows, VersionRead version);
+
+}  // namespace jet
