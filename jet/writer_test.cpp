@@ -1,5 +1,5 @@
-// The writer's files are checked against an independent reader, mdbtools' mdb-export, where
-// it is installed, and byte by byte where the format fixes the bytes.
+// The writer's files read back: by our own reader, by an independent one (mdbtools'
+// mdb-export) where it is installed, and byte by byte where the format fixes the bytes.
 
 #include "jet/writer.h"
 
@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "jet/database.h"
 #include "jet/database_file.h"
+#include "jet/date_time.h"
+#include "jet/error.h"
 #include "jet/header.h"
 #include "jet/table_def.h"
 #include "jet/testing/mdb_export.h"
+#include "jet/testing/read_all.h"
 
 namespace jet {
 namespace {
@@ -48,49 +52,97 @@ Guid sampleGuid(int first) {
   return g;
 }
 
-TEST(WriterMdbExport, EveryTypeUnicodeNamesAndNulls) {
-  REQUIRE_MDB_EXPORT();
+// Every type the writer stores, in one table for both readers: each row as written, as our
+// reader reads it back (the same but where given) and as mdb-export prints it.
+const std::vector<ColumnDefinition> kEveryType = {
+    {"b", DataType::Byte},           {"i", DataType::Integer},         {"l", DataType::Long},
+    {"c", DataType::Currency},       {"s", DataType::Single},          {"d", DataType::Double},
+    {"dt", DataType::DateTime},      {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
+    {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean},         {"g", DataType::Guid}};
+
+struct EveryTypeRow {
+  std::vector<Value> written;
+  std::vector<Value> readBack;  // empty: as written
+  std::string mdbExport;
+};
+
+std::vector<EveryTypeRow> everyTypeRows() {
+  const std::string longMemo = std::string(20000, 'm') + "人";
+  return {
+      {{int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
+        DateTime{45000.75}, std::string("héllo \"q\", x"), std::string("Мир 人口"),
+        Decimal{1110554, 3, true}, true, sampleGuid(0x10)},
+       {},
+       "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", "
+       "x\",\"Мир 人口\",-1110.554,1,\"{13121110-1514-1716-18191A1B1C1D1E1F}\""},
+      // NULL in every column that can hold it; a Boolean is never NULL.
+      {{Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
+        false, Value{}},
+       {},
+       ",,,,,,,,,,0,"},
+      // The Decimal is scaled up to the column's three places; the text is not compressible.
+      // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
+      {{int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0},
+        std::string("人数"), std::string("x"), Decimal{5, 0, false}, false, Guid{}},
+       {int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0},
+        std::string("人数"), std::string("x"), Decimal{5000, 3, false}, false, Guid{}},
+       "0,32767,-1,0.0001,-0.25,1e+300,\"1899-12-30 00:00:00\",\"人数\",\"x\",5.000,0,"
+       "\"{00000000-0000-0000-0000000000000000}\""},
+      // Before day 0 the time of day still counts forward (mdb-export 1.0.0 shows such a day
+      // as 1900-01-00); empty text (empty in mdb-export too) and a memo of many pages.
+      {{int64_t{200}, int64_t{-300}, int64_t{-7}, Currency{0}, -0.1f, 0.0, DateTime{-1.25},
+        std::string(""), longMemo, Decimal{0, 3, false}, true, sampleGuid(0xF0)},
+       {},
+       "200,-300,-7,0.0000,-0.1,0,\"1900-01-00 00:00:00\",,\"" + longMemo +
+           "\",0.000,1,\"{F3F2F1F0-F5F4-F7F6-F8F9FAFBFCFDFEFF}\""},
+      {{int64_t{1}, int64_t{2}, int64_t{3}, Currency{4}, 5.0f, 6.0, DateTime{7},
+        std::string("人口 ü"), std::string(3000, 'x'), Decimal{8, 3, false}, true, Guid{}},
+       {},
+       "1,2,3,0.0004,5,6,\"1900-01-06 00:00:00\",\"人口 ü\",\"" + std::string(3000, 'x') +
+           "\",0.008,1,\"{00000000-0000-0000-0000000000000000}\""},
+  };
+}
+
+TEST(WriterRoundTrip, EveryTypeReadsBackInBothReaders) {
   Writer writer;
   WriterTable& people = writer.addTable("人口表", {{"人数", DataType::Long}});
   people.addRow({Value{int64_t{3}}});
   people.addRow({Value{int64_t{-2147483648}}});
   people.addRow({Value{}});
-  WriterTable& all = writer.addTable("Types", {{"b", DataType::Byte},
-                                               {"i", DataType::Integer},
-                                               {"l", DataType::Long},
-                                               {"c", DataType::Currency},
-                                               {"s", DataType::Single},
-                                               {"d", DataType::Double},
-                                               {"dt", DataType::DateTime},
-                                               {"t", DataType::Text, 18, 0, 20},
-                                               {"m", DataType::Memo},
-                                               {"n", DataType::Numeric, 12, 3},
-                                               {"y", DataType::Boolean},
-                                               {"g", DataType::Guid}});
-  all.addRow({int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
-              DateTime{45000.75}, std::string("héllo \"q\", x"), std::string("Мир 人口"),
-              Decimal{1110554, 3, true}, true, sampleGuid(0x10)});
-  all.addRow({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
-              Value{}, false, Value{}});
-  // The Decimal is scaled up to the column's three places; the text is not compressible.
-  // mdb-export 1.0.0 prints GUIDs as {8-4-4-16} digits, without the usual fourth dash.
-  all.addRow({int64_t{0}, int64_t{32767}, int64_t{-1}, Currency{1}, -0.25f, 1e300, DateTime{0},
-              std::string("人数"), std::string("x"), Decimal{5, 0, false}, false, Guid{}});
+  WriterTable& types = writer.addTable("Types", kEveryType);
+  const std::vector<EveryTypeRow> rows = everyTypeRows();
+  for (const EveryTypeRow& row : rows) types.addRow(row.written);
+
+  // Our reader: every value as written, of the reader's type.
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->userTableNames(), (std::vector<std::string>{"人口表", "Types"}));
+  EXPECT_EQ(testing::readAll(*database->openTable("人口表")),
+            (std::vector<std::vector<Value>>{{int64_t{3}}, {int64_t{-2147483648}}, {Value{}}}));
+  const auto table = database->openTable("types");
+  ASSERT_EQ(table->columns().size(), kEveryType.size());
+  for (size_t c = 0; c < kEveryType.size(); ++c) {
+    EXPECT_EQ(table->columns()[c].name, kEveryType[c].name);
+    EXPECT_EQ(table->columns()[c].type, kEveryType[c].type);
+  }
+  EXPECT_EQ(table->columns()[9].precision, 12);
+  EXPECT_EQ(table->columns()[9].scale, 3);
+  const auto read = testing::readAll(*table);
+  ASSERT_EQ(read.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto& want = rows[r].readBack.empty() ? rows[r].written : rows[r].readBack;
+    for (size_t c = 0; c < want.size(); ++c)
+      EXPECT_EQ(read[r][c], want[c]) << "row " << r << ", column " << kEveryType[c].name;
+  }
+
+  // An independent reader, where it is installed.
+  REQUIRE_MDB_EXPORT();
   const std::string path = tempPath("types");
   writer.save(path);
-
   EXPECT_EQ(mdbExportText(path, "人口表"), "人数\n3\n-2147483648\n\n");
   const std::vector<std::string> got = lines(mdbExportText(path, "Types"));
-  const std::vector<std::string> want = {
-      "b,i,l,c,s,d,dt,t,m,n,y,g",
-      "255,-32768,2147483647,-1234.5678,1.5,2.25,\"2023-03-15 18:00:00\",\"héllo \"\"q\"\", "
-      "x\",\"Мир 人口\","
-      "-1110.554,1,\"{13121110-1514-1716-18191A1B1C1D1E1F}\"",
-      ",,,,,,,,,,0,",
-      "0,32767,-1,0.0001,-0.25,1e+300,\"1899-12-30 00:00:00\",\"人数\",\"x\",5.000,0,"
-      "\"{00000000-0000-0000-0000000000000000}\"",
-  };
-  EXPECT_EQ(got, want);
+  ASSERT_EQ(got.size(), rows.size() + 1);
+  EXPECT_EQ(got[0], "b,i,l,c,s,d,dt,t,m,n,y,g");
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(got[r + 1], rows[r].mdbExport) << "row " << r;
 }
 
 TEST(WriterMdbExport, LongValuesInlineSingleRowAndChained) {
@@ -154,62 +206,78 @@ TEST(WriterMdbExport, ManyPagesOnAReferenceUsageMap) {
   EXPECT_EQ(lines(mdbExportText(path, "Small")).size(), kRows / 1000 + 1);
 }
 
-// Every value read back by our own reader is the value written, of the reader's type.
-TEST(WriterRoundTrip, OurReaderReadsBackEveryValue) {
-  const std::vector<ColumnDefinition> columns = {
-      {"b", DataType::Byte},           {"i", DataType::Integer},         {"l", DataType::Long},
-      {"c", DataType::Currency},       {"s", DataType::Single},          {"d", DataType::Double},
-      {"dt", DataType::DateTime},      {"t", DataType::Text, 18, 0, 20}, {"m", DataType::Memo},
-      {"n", DataType::Numeric, 12, 3}, {"y", DataType::Boolean},         {"g", DataType::Guid}};
-  const std::vector<std::vector<Value>> rows = {
-      {int64_t{255}, int64_t{-32768}, int64_t{2147483647}, Currency{-12345678}, 1.5f, 2.25,
-       DateTime{-1.25}, std::string("héllo"), std::string("Мир 人口"), Decimal{1110554, 3, true},
-       true, sampleGuid(0x10)},
-      {Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
-       false, Value{}},
-      {int64_t{0}, int64_t{1}, int64_t{-1}, Currency{1}, -0.1f, 1e300, DateTime{45000.75},
-       std::string(""), std::string(20000, 'm') + "人", Decimal{5000, 3, false}, false, Guid{}},
-      {int64_t{1}, int64_t{2}, int64_t{3}, Currency{4}, 5.0f, 6.0, DateTime{7}, std::string("人数"),
-       std::string(3000, 'x'), Decimal{8, 3, false}, true, sampleGuid(0xF0)},
-  };
+// Many pages, a reference usage map, and long values every thousand rows; columns asked for
+// in another order than the table's.
+TEST(WriterRoundTrip, ManyPagesStreamInOrder) {
   Writer writer;
-  WriterTable& people = writer.addTable("人口表", {{"人数", DataType::Long}});
-  people.addRow({int64_t{3}});
-  WriterTable& types = writer.addTable("Types", columns);
-  for (const auto& row : rows) types.addRow(row);
-  constexpr int64_t kManyRows = 100000;  // several hundred pages, a reference usage map
-  WriterTable& many = writer.addTable("Many", {{"n", DataType::Long}});
-  for (int64_t i = 0; i < kManyRows; ++i) many.addRow({i});
-
-  const auto database = Database::openBytes(writer.bytes());
-  EXPECT_EQ(database->userTableNames(), (std::vector<std::string>{"人口表", "Types", "Many"}));
-  const auto table = database->openTable("types");
-  ASSERT_EQ(table->columns().size(), columns.size());
-  for (size_t c = 0; c < columns.size(); ++c) {
-    EXPECT_EQ(table->columns()[c].name, columns[c].name);
-    EXPECT_EQ(table->columns()[c].type, columns[c].type);
+  WriterTable& table = writer.addTable(
+      "t", {{"id", DataType::Long}, {"text", DataType::Text}, {"m", DataType::Memo}});
+  constexpr int kRows = 100000;
+  for (int i = 0; i < kRows; ++i) {
+    table.addRow({Value{int64_t{i}}, Value{"row " + std::to_string(i)},
+                  i % 1000 == 0 ? Value{std::string(5000, 'a' + i % 26)} : Value{}});
   }
-  EXPECT_EQ(table->columns()[9].precision, 12);
-  EXPECT_EQ(table->columns()[9].scale, 3);
-  std::vector<size_t> all(columns.size());
-  for (size_t c = 0; c < all.size(); ++c) all[c] = c;
-  const auto cursor = table->scan(all);
-  for (const auto& row : rows) {
-    ASSERT_TRUE(cursor->next());
-    for (size_t c = 0; c < row.size(); ++c)
-      EXPECT_EQ(cursor->value(c), row[c]) << "column " << columns[c].name;
-  }
-  EXPECT_FALSE(cursor->next());
-
-  const auto manyCursor = database->openTable("Many")->scan({0});
-  int64_t count = 0;
-  for (; manyCursor->next(); ++count) {
-    if (manyCursor->value(0) != Value{count}) {
-      ADD_FAILURE() << "row " << count;
-      break;
+  const TableDef definition = readTableDef(*openFile(writer.bytes()), 3);
+  ASSERT_FALSE(definition.usageMap.empty());
+  EXPECT_EQ(definition.usageMap[0], format::kUsageMapReference);
+  auto database = Database::openBytes(writer.bytes());
+  auto opened = database->openTable("T");
+  auto cursor = opened->scan({2, 0});
+  int64_t expected = 0;
+  while (cursor->next()) {
+    ASSERT_EQ(std::get<int64_t>(cursor->value(1)), expected);
+    if (expected % 1000 == 0) {
+      ASSERT_EQ(std::get<std::string>(cursor->value(0)).size(), 5000u);
+    } else {
+      ASSERT_TRUE(isNull(cursor->value(0)));
     }
+    ++expected;
   }
-  EXPECT_EQ(count, kManyRows);
+  EXPECT_EQ(expected, kRows);
+}
+
+// The types of ACE files: Large Number at both ends of its range, Date/Time Extended from
+// 0001-01-01 to the last tick of 9999, with and without a fraction of the second.
+TEST(WriterRoundTrip, AceTypesReadBack) {
+  Writer writer(FileFormat::Ace17);
+  WriterTable& table = writer.addTable(
+      "t",
+      {{"n", DataType::BigInt}, {"when", DataType::ExtendedDateTime}, {"name", DataType::Text}});
+  const ExtendedDateTime first{0};
+  const ExtendedDateTime last{(kLastExtendedDay + 1) * kTicksPerDay - 1};
+  const ExtendedDateTime fraction{int64_t{737'954} * kTicksPerDay + int64_t{819'123'456'789}};
+  const std::vector<std::vector<Value>> rows = {
+      {std::numeric_limits<int64_t>::min(), first, std::string("first")},
+      {std::numeric_limits<int64_t>::max(), last, std::string("last")},
+      {int64_t{42}, fraction, Value{}},
+      {Value{}, Value{}, std::string("nulls")},
+  };
+  for (const auto& row : rows) table.addRow(row);
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->version(), Version::Ace17);
+  const auto opened = database->openTable("t");
+  EXPECT_EQ(opened->columns()[0].type, DataType::BigInt);
+  EXPECT_EQ(opened->columns()[1].type, DataType::ExtendedDateTime);
+  EXPECT_EQ(testing::readAll(*opened), rows);
+  EXPECT_EQ(calendarText(first, true), "0001-01-01 00:00:00");
+  EXPECT_EQ(calendarText(last, true), "9999-12-31 23:59:59.9999999");
+  EXPECT_EQ(calendarText(fraction, true), "2021-06-14 22:45:12.3456789");
+}
+
+// An Access 2007 file of the writer reads like its Jet 4 twin; the newer types need the
+// versions that brought them.
+TEST(WriterRoundTrip, Access2007FileAndTheVersionsOfNewTypes) {
+  Writer writer(FileFormat::Ace12);
+  writer.addTable("人口表", {{"人数", DataType::Long}}).addRow({Value{int64_t{3}}});
+  const auto database = Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->version(), Version::Ace12);
+  EXPECT_EQ(testing::readAll(*database->openTable("人口表")),
+            (std::vector<std::vector<Value>>{{int64_t{3}}}));
+  for (const FileFormat format : {FileFormat::Jet4, FileFormat::Ace12}) {
+    Writer older(format);
+    EXPECT_THROW(older.addTable("t", {{"n", DataType::BigInt}}), WriteError);
+    EXPECT_THROW(older.addTable("u", {{"d", DataType::ExtendedDateTime}}), WriteError);
+  }
 }
 
 TEST(WriterRoundTrip, DefinitionOfAWideTableSpansPages) {
