@@ -117,6 +117,16 @@ void xInput(const std::string& request) {
   }
 }
 
+// A box is shown first and activated after, and the X server's keys go to the window in
+// front: as a user waits to see the box active before typing, so does the driver.
+void waitUntilInFront(HWND box) {
+  for (DWORD waited = 0; GetForegroundWindow() != box; waited += kPollMs) {
+    if (!IsWindow(box)) throw DriverError("the box went away before it came to the front");
+    if (waited >= kDefaultWaitMs) throw DriverError("the box never came to the front");
+    Sleep(kPollMs);
+  }
+}
+
 // The key press as messages in the target thread's queue, addressed to its focused window.
 void postKey(HWND target, WORD key) {
   GUITHREADINFO info{};
@@ -349,6 +359,7 @@ Lines Session::activate(const Words& args) {
 Lines Session::xKey(const Words& args) {
   const std::string& name = argument(args, 0, "key name");
   HWND target = box_ && IsWindow(box_) ? box_ : mainWindow();
+  if (target == box_) waitUntilInFront(target);
   xInput("key " + keysym(name) + " " + centre(target));
   return {"x-key " + name};
 }
@@ -410,10 +421,9 @@ Lines Session::closeBox(const Words& args) {
     } else {
       xInput("click " + centre(ok));
     }
-  } else if (how == "x-enter") {
-    xInput("key Return " + centre(target));
-  } else if (how == "x-escape") {
-    xInput("key Escape " + centre(target));
+  } else if (how == "x-enter" || how == "x-escape") {
+    waitUntilInFront(target);
+    xInput(std::string("key ") + (how == "x-enter" ? "Return " : "Escape ") + centre(target));
   } else {
     throw DriverError("close-box takes enter, escape, ok, x-enter, x-escape or x-ok, not " + how);
   }
