@@ -11,8 +11,9 @@ enum class ErrorCode {
   WriteStatement,  // a statement that would change the file
   Unsupported,     // a form we recognise but do not run (joins, GROUP BY, ...)
   UnknownColumn,
-  TypeMismatch,  // a function or comparison the column's type does not allow
-  Overflow,      // a result too large for its type
+  TypeMismatch,      // a function or comparison the column's type does not allow
+  Overflow,          // a result too large for its type
+  MissingParameter,  // a query's parameter has no value
 };
 
 class Error : public base::Failure {

@@ -1,7 +1,11 @@
 #include "sql/execute.h"
 
+#include <optional>
+
 #include "sql/parser.h"
 #include "sql/plan.h"
+#include "sql/query_parser.h"
+#include "sql/query_planner.h"
 
 namespace sql {
 
@@ -130,23 +134,73 @@ class RowsOfOneVersion : public ResultSet {
   jet::VersionRead version_;
 };
 
+// Rows pulled from a plan of operators.
+class PlannedResult : public ResultSet {
+ public:
+  explicit PlannedResult(PlannedQuery planned) : rows_(planned.open()) {
+    for (const jet::Column& column : planned.columns) {
+      columns_.push_back({column.name, column.type, column.precision, column.scale});
+    }
+  }
+
+  const std::vector<ResultColumn>& columns() const override { return columns_; }
+
+  bool next() override {
+    onRow_ = rows_ && rows_->next();
+    if (!onRow_) rows_.reset();
+    return onRow_;
+  }
+
+  const jet::Value& value(size_t column) const override {
+    if (column >= columns_.size()) failNoColumn(column);
+    return onRow_ ? rows_->value(column) : kNull;
+  }
+
+ private:
+  std::vector<ResultColumn> columns_;
+  Cursor rows_;
+  bool onRow_ = false;
+};
+
+// The narrow form of one table with plain columns or aggregates, which runs without the
+// general plan: the total over a large table stays a tight loop. Null for other statements.
+std::optional<SelectStatement> narrowForm(std::string_view statement) {
+  try {
+    return parse(statement);
+  } catch (const Error& error) {
+    if (error.code() == ErrorCode::Syntax || error.code() == ErrorCode::Unsupported) {
+      return std::nullopt;
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database,
-                                               std::string_view statement) {
+std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement,
+                                               const ParameterValues& parameters) {
   std::unique_ptr<ResultSet> result;
   jet::VersionRead version = database.readOneVersion(
-      [&](const jet::Database& tables) { result = execute(tables, statement); });
+      [&](const jet::Database& tables) { result = execute(tables, statement, parameters); });
   if (!result->streamsFromTable()) return result;
   return std::make_unique<RowsOfOneVersion>(std::move(result), std::move(version));
 }
 
-std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement) {
-  const SelectStatement parsed = parse(statement);
-  std::unique_ptr<jet::Table> table = source.openTable(parsed.table);
-  Plan plan = bind(parsed, *table);
-  if (plan.aggregated) return aggregate(*table, plan);
-  return std::make_unique<RowResult>(std::move(table), std::move(plan));
+std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
+                                   const ParameterValues& parameters) {
+  if (auto parsed = narrowForm(statement)) {
+    std::unique_ptr<jet::Table> table = source.openTable(parsed->table);
+    std::optional<Plan> plan;
+    try {
+      plan = bind(*parsed, *table);
+    } catch (const Error& error) {
+      // Mixed aggregates and columns, say: the general plan takes them.
+      if (error.code() != ErrorCode::Unsupported) throw;
+    }
+    if (plan && plan->aggregated) return aggregate(*table, *plan);
+    if (plan) return std::make_unique<RowResult>(std::move(table), std::move(*plan));
+  }
+  return std::make_unique<PlannedResult>(planQuery(parseQuery(statement), source, parameters));
 }
 
 }  // namespace sql

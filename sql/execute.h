@@ -1,9 +1,8 @@
 #pragma once
-// A small evaluator of read-only SELECT statements over one table.
-//
-// select-item [, select-item]* FROM table [WHERE condition] [;]
-// select-item: column | * | SUM|COUNT|AVG|MIN|MAX ( column ) | COUNT(*), each with [AS alias].
-// Anything that would write, join, nest or group fails with sql::Error: files are never modified.
+// Runs read-only statements in Access's SQL: SELECT (joins, grouping, sorting, DISTINCT, TOP,
+// subqueries) and UNION. A plain select or aggregate over one table runs as a tight loop of its
+// own (sql/plan.h); everything else as a plan of operators (sql/query_planner.h).
+// Anything that would write fails with sql::Error: files are never modified.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "jet/database.h"
 #include "jet/value.h"
 #include "sql/error.h"
+#include "sql/query_planner.h"
 
 namespace sql {
 
@@ -39,12 +39,15 @@ class ResultSet {
   virtual bool streamsFromTable() const { return true; }
 };
 
-// Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source.
-std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement);
+// Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source;
+// parameters without a value with sql::MissingParameters.
+std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
+                                   const ParameterValues& parameters = {});
 
 // The same on one version of a database file (jet::Database::readOneVersion): an aggregate is
 // worked out inside the read; the rows of a plain select stream after it and are checked as
 // they end, failing with jet::Error(Changed) when the file changed meanwhile.
-std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement);
+std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement,
+                                               const ParameterValues& parameters = {});
 
 }  // namespace sql

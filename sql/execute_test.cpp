@@ -238,8 +238,9 @@ TEST(Execute, RejectsStatementsTheTableCannotAnswerBeforeScanning) {
   };
   const Case cases[] = {
       {"select id, sum(id) from mixed", ErrorCode::Unsupported,
-       "Column 'id' is not part of an aggregate function"},
-      {"select count(*), * from mixed", ErrorCode::Unsupported, "needs GROUP BY"},
+       "does not include the specified expression 'id' as part of an aggregate function"},
+      {"select count(*), * from mixed", ErrorCode::Unsupported,
+       "'*' in a query with GROUP BY or aggregates is not supported"},
       {"select sum(name) from mixed", ErrorCode::TypeMismatch,
        "SUM cannot take column 'name' of type Text"},
       {"select avg(flag) from mixed", ErrorCode::TypeMismatch, "AVG cannot take column 'flag'"},

@@ -82,7 +82,7 @@ bool isNameStart(char32_t c) {
   return c <= 0x10FFFF;
 }
 
-std::vector<Token> tokenize(std::string_view statement) {
+std::vector<Token> tokenize(std::string_view statement, bool accessLiterals) {
   std::vector<Token> tokens;
   Reader in(statement);
   while (true) {
@@ -112,14 +112,20 @@ std::vector<Token> tokenize(std::string_view statement) {
         base::appendUtf8(token.text, in.take());
         while (isAsciiDigit(in.peek())) base::appendUtf8(token.text, in.take());
       }
-    } else if (c == '\'') {
-      token.kind = TokenKind::String;
+    } else if (accessLiterals && c == '#') {
+      token.kind = TokenKind::Date;
       in.take();
+      while (!in.atEnd() && in.peek() != '#') base::appendUtf8(token.text, in.take());
+      if (in.atEnd()) failSyntax(token.position, "the date is not closed by '#'");
+      in.take();
+    } else if (c == '\'' || (accessLiterals && c == '"')) {
+      token.kind = TokenKind::String;
+      const char32_t quote = in.take();
       while (true) {
-        if (in.atEnd()) failSyntax(token.position, "the string is not closed by a quote (')");
+        if (in.atEnd()) failSyntax(token.position, "the string is not closed by a quote");
         const char32_t s = in.take();
-        if (s == '\'') {
-          if (in.peek() != '\'') break;
+        if (s == quote) {
+          if (in.peek() != quote) break;
           in.take();  // '' stands for one quote
         }
         base::appendUtf8(token.text, s);

@@ -22,6 +22,7 @@ std::string describe(const Token& token) {
       return token.bracketed ? "identifier '[" + token.text + "]'" : "'" + token.text + "'";
     case TokenKind::Number: return "number " + token.text;
     case TokenKind::String: return "string '" + token.text + "'";
+    case TokenKind::Date: return "date #" + token.text + "#";
     case TokenKind::Symbol: return "'" + token.text + "'";
     case TokenKind::End: break;
   }

@@ -17,6 +17,7 @@ enum class TokenKind {
   Identifier,  // bare (keywords included) or in square brackets
   Number,      // digits with an optional fraction; text holds the digits as written
   String,      // '...' with '' for a quote; text holds the value
+  Date,        // #...# (Access literals only); text holds what is between the #s
   Symbol,      // punctuation and operators; text holds the symbol, e.g. "<=" or "("
   End,         // the end of the statement
 };

@@ -1,0 +1,46 @@
+#pragma once
+// Jet's operators on single values: arithmetic with Null propagation and Jet's result types,
+// & (which takes Null as ""), truth in three-valued logic (True is -1), Like with Access's
+// wildcards, and the hashing that groups values the way comparison equates them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "jet/value.h"
+
+namespace sql {
+
+enum class Truth;
+
+// A comparison's or logical operator's result as Jet computes it: -1 for True, 0 for False.
+jet::Value truthValue(Truth truth);
+// Null is unknown; numbers are true unless 0; text must read as a number.
+Truth truthOf(const jet::Value& value);
+
+// op: + - * / \ MOD ^ &. Fails with sql::Error(TypeMismatch) for values the operator does
+// not take, Overflow for a result beyond its type.
+jet::Value applyArithmetic(std::string_view op, const jet::Value& a, const jet::Value& b);
+jet::Value negate(const jet::Value& value);
+
+// The result type of an operator for operands of the given types, for result columns.
+jet::DataType arithmeticType(std::string_view op, jet::DataType a, jet::DataType b);
+// The type a value is of; Long for Null.
+jet::DataType typeOfValue(const jet::Value& value);
+
+// Access's Like: * any run, ? one character, # one digit, [abc], [!abc], [a-z]; without
+// regard to case.
+bool matchesLike(std::string_view text, std::string_view pattern);
+
+// As a number, for functions and arithmetic on text ("12.5" -> 12.5); fails with
+// sql::Error(TypeMismatch) for text that is no number.
+double toDouble(const jet::Value& value);
+// As text, the way Jet turns a value into a string (numbers in their shortest form).
+std::string toText(const jet::Value& value);
+
+// Equal for values that compare equal (1 and 1.0, "a" and "A"); Nulls hash alike.
+size_t hashValue(const jet::Value& value);
+// Equality for grouping and DISTINCT: Null equals Null.
+bool sameForGrouping(const jet::Value& a, const jet::Value& b);
+
+}  // namespace sql

@@ -1,0 +1,462 @@
+#include "sql/operators.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "sql/compare.h"
+#include "sql/condition.h"
+#include "sql/error.h"
+#include "sql/jet_values.h"
+
+namespace sql {
+
+namespace {
+
+const jet::Value kNull;
+
+// An operator that builds each row in a vector of its own.
+class OwnRow : public jet::RowCursor {
+ public:
+  const jet::Value& value(size_t i) const override { return i < row_.size() ? row_[i] : kNull; }
+
+ protected:
+  void publish() { currentValues_ = row_.data(); }
+  RowValues row_;
+};
+
+RowValues copyRow(const jet::RowCursor& cursor, size_t width) {
+  RowValues row(width);
+  for (size_t i = 0; i < width; ++i) row[i] = cursor.value(i);
+  return row;
+}
+
+struct RowHash {
+  size_t operator()(const RowValues& row) const {
+    size_t h = 0;
+    for (const jet::Value& v : row) h = h * 31 + hashValue(v);
+    return h;
+  }
+};
+struct RowEqual {
+  bool operator()(const RowValues& a, const RowValues& b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!sameForGrouping(a[i], b[i])) return false;
+    }
+    return true;
+  }
+};
+
+class Scan : public jet::RowCursor {
+ public:
+  Scan(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns)
+      : table_(std::move(table)), rows_(table_->scan(columns)) {}
+  bool next() override {
+    const bool more = rows_->next();
+    currentValues_ = rows_->values();
+    return more;
+  }
+  const jet::Value& value(size_t i) const override { return rows_->value(i); }
+
+ private:
+  std::shared_ptr<const jet::Table> table_;
+  Cursor rows_;
+};
+
+class Filter : public jet::RowCursor {
+ public:
+  Filter(Cursor input, Computation condition)
+      : input_(std::move(input)), condition_(std::move(condition)) {}
+  bool next() override {
+    while (input_->next()) {
+      if (truthOf(condition_(*input_)) == Truth::True) {
+        currentValues_ = input_->values();
+        return true;
+      }
+    }
+    return false;
+  }
+  const jet::Value& value(size_t i) const override { return input_->value(i); }
+
+ private:
+  Cursor input_;
+  Computation condition_;
+};
+
+class Project : public OwnRow {
+ public:
+  Project(Cursor input, std::vector<Computation> values)
+      : input_(std::move(input)), values_(std::move(values)) {
+    row_.resize(values_.size());
+    publish();
+  }
+  bool next() override {
+    if (!input_->next()) return false;
+    for (size_t i = 0; i < values_.size(); ++i) row_[i] = values_[i](*input_);
+    return true;
+  }
+
+ private:
+  Cursor input_;
+  std::vector<Computation> values_;
+};
+
+// Rows kept in memory, handed out in order.
+class KeptRows : public jet::RowCursor {
+ public:
+  explicit KeptRows(std::vector<RowValues> rows) : rows_(std::move(rows)) {}
+  bool next() override {
+    if (at_ >= rows_.size()) return false;
+    currentValues_ = rows_[at_++].data();
+    return true;
+  }
+  const jet::Value& value(size_t i) const override {
+    if (at_ == 0 || i >= rows_[at_ - 1].size()) return kNull;
+    return rows_[at_ - 1][i];
+  }
+
+ private:
+  std::vector<RowValues> rows_;
+  size_t at_ = 0;
+};
+
+int compareForSort(const jet::Value& a, const jet::Value& b) {
+  if (jet::isNull(a) || jet::isNull(b)) return jet::isNull(a) ? (jet::isNull(b) ? 0 : -1) : 1;
+  return compareValues(a, b).value_or(0);
+}
+
+std::vector<RowValues> drain(jet::RowCursor& input, size_t width) {
+  std::vector<RowValues> rows;
+  while (input.next()) rows.push_back(copyRow(input, width));
+  return rows;
+}
+
+// How many values a cursor's rows have: the planner knows; operators that keep rows are told.
+class Sort : public jet::RowCursor {
+ public:
+  Sort(Cursor input, std::vector<SortKey> keys)
+      : input_(std::move(input)), keys_(std::move(keys)) {}
+  bool next() override {
+    if (!sorted_) {
+      std::vector<RowValues> rows;
+      while (input_->next()) rows.push_back(copyAll(*input_));
+      std::stable_sort(rows.begin(), rows.end(), [&](const RowValues& a, const RowValues& b) {
+        for (const SortKey& key : keys_) {
+          const int order = compareForSort(a[key.column], b[key.column]);
+          if (order != 0) return key.descending ? order > 0 : order < 0;
+        }
+        return false;
+      });
+      sorted_ = std::make_unique<KeptRows>(std::move(rows));
+      input_.reset();
+    }
+    const bool more = sorted_->next();
+    currentValues_ = sorted_->values();
+    return more;
+  }
+  const jet::Value& value(size_t i) const override { return sorted_ ? sorted_->value(i) : kNull; }
+
+  void setWidth(size_t width) { width_ = width; }
+
+ private:
+  RowValues copyAll(const jet::RowCursor& row) const { return copyRow(row, width_); }
+  Cursor input_;
+  std::vector<SortKey> keys_;
+  std::unique_ptr<KeptRows> sorted_;
+  size_t width_ = 0;
+};
+
+class Distinct : public jet::RowCursor {
+ public:
+  Distinct(Cursor input, size_t width) : input_(std::move(input)), width_(width) {}
+  bool next() override {
+    while (input_->next()) {
+      if (seen_.insert(copyRow(*input_, width_)).second) {
+        currentValues_ = input_->values();
+        return true;
+      }
+    }
+    return false;
+  }
+  const jet::Value& value(size_t i) const override { return input_->value(i); }
+
+ private:
+  Cursor input_;
+  size_t width_;
+  std::unordered_set<RowValues, RowHash, RowEqual> seen_;
+};
+
+class Top : public jet::RowCursor {
+ public:
+  Top(Cursor input, uint64_t count, bool percent, std::vector<size_t> ties, size_t width)
+      : input_(std::move(input)),
+        count_(count),
+        percent_(percent),
+        ties_(std::move(ties)),
+        width_(width) {}
+  bool next() override {
+    if (percent_ && !kept_) {
+      std::vector<RowValues> rows = drain(*input_, width_);
+      const uint64_t total = rows.size();
+      count_ = std::min<uint64_t>(total, (total * std::min<uint64_t>(count_, 100) + 99) / 100);
+      kept_ = std::make_unique<KeptRows>(std::move(rows));
+    }
+    jet::RowCursor& source = kept_ ? static_cast<jet::RowCursor&>(*kept_) : *input_;
+    if (done_ || !source.next()) return false;
+    if (given_ >= count_) {
+      if (given_ == 0 || ties_.empty() || !tiesWithLast(source)) {
+        done_ = true;
+        return false;
+      }
+    }
+    ++given_;
+    last_ = copyRow(source, width_);
+    currentValues_ = last_.data();
+    return true;
+  }
+  const jet::Value& value(size_t i) const override { return i < last_.size() ? last_[i] : kNull; }
+
+ private:
+  bool tiesWithLast(const jet::RowCursor& row) const {
+    for (size_t column : ties_) {
+      if (!sameForGrouping(row.value(column), last_[column])) return false;
+    }
+    return true;
+  }
+  Cursor input_;
+  uint64_t count_;
+  bool percent_;
+  std::vector<size_t> ties_;
+  size_t width_;
+  std::unique_ptr<KeptRows> kept_;
+  uint64_t given_ = 0;
+  bool done_ = false;
+  RowValues last_;
+};
+
+class Aggregation : public jet::RowCursor {
+ public:
+  Aggregation(Cursor input, std::vector<Computation> keys, std::vector<AggregateSpec> specs)
+      : input_(std::move(input)), keys_(std::move(keys)), specs_(std::move(specs)) {}
+  bool next() override {
+    if (!result_) build();
+    const bool more = result_->next();
+    currentValues_ = result_->values();
+    return more;
+  }
+  const jet::Value& value(size_t i) const override { return result_ ? result_->value(i) : kNull; }
+
+ private:
+  using States = std::vector<std::unique_ptr<GroupAggregate>>;
+  States fresh() const {
+    States states;
+    for (const AggregateSpec& spec : specs_) states.push_back(spec.make());
+    return states;
+  }
+  void build() {
+    std::unordered_map<RowValues, States, RowHash, RowEqual> groups;
+    const jet::Value present = true;
+    RowValues key(keys_.size());
+    while (input_->next()) {
+      for (size_t i = 0; i < keys_.size(); ++i) key[i] = keys_[i](*input_);
+      auto found = groups.find(key);
+      if (found == groups.end()) found = groups.emplace(key, fresh()).first;
+      States& states = found->second;
+      for (size_t i = 0; i < specs_.size(); ++i) {
+        states[i]->step(specs_[i].input ? specs_[i].input(*input_) : present);
+      }
+    }
+    if (groups.empty() && keys_.empty()) groups.emplace(RowValues{}, fresh());
+    std::vector<RowValues> rows;
+    rows.reserve(groups.size());
+    for (auto& [groupKey, states] : groups) {
+      RowValues row = groupKey;
+      for (const auto& state : states) row.push_back(state->finish());
+      rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), [&](const RowValues& a, const RowValues& b) {
+      for (size_t i = 0; i < keys_.size(); ++i) {
+        const int order = compareForSort(a[i], b[i]);
+        if (order != 0) return order < 0;
+      }
+      return false;
+    });
+    result_ = std::make_unique<KeptRows>(std::move(rows));
+    input_.reset();
+  }
+  Cursor input_;
+  std::vector<Computation> keys_;
+  std::vector<AggregateSpec> specs_;
+  std::unique_ptr<KeptRows> result_;
+};
+
+class Join : public OwnRow {
+ public:
+  Join(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
+       std::vector<Computation> leftKeys, std::vector<Computation> rightKeys, Computation residual)
+      : leftWidth_(leftWidth),
+        rightWidth_(rightWidth),
+        side_(side),
+        residual_(std::move(residual)) {
+    // The build side is kept; the probe side streams. A right join probes with its right rows.
+    const bool probeLeft = side != JoinSide::Right;
+    probe_ = probeLeft ? std::move(left) : std::move(right);
+    build_ = probeLeft ? std::move(right) : std::move(left);
+    probeKeys_ = probeLeft ? std::move(leftKeys) : std::move(rightKeys);
+    buildKeys_ = probeLeft ? std::move(rightKeys) : std::move(leftKeys);
+    probeWidth_ = probeLeft ? leftWidth : rightWidth;
+    buildWidth_ = probeLeft ? rightWidth : leftWidth;
+    row_.resize(leftWidth + rightWidth);
+    publish();
+  }
+
+  bool next() override {
+    if (!built_) build();
+    while (true) {
+      if (matches_ && matchAt_ < matches_->size()) {
+        const RowValues& other = buildRows_[(*matches_)[matchAt_++]];
+        place(other);
+        if (!residual_ || truthOf(residual_(*this)) == Truth::True) {
+          matched_ = true;
+          return true;
+        }
+        continue;
+      }
+      if (onProbe_ && !matched_ && side_ != JoinSide::Inner) {
+        onProbe_ = false;
+        place(RowValues(buildWidth_));
+        return true;
+      }
+      if (!probe_->next()) return false;
+      onProbe_ = true;
+      matched_ = false;
+      matchAt_ = 0;
+      const RowValues probeRow = copyRow(*probe_, probeWidth_);
+      const bool probeLeft = side_ != JoinSide::Right;
+      std::copy(probeRow.begin(), probeRow.end(),
+                row_.begin() + static_cast<std::ptrdiff_t>(probeLeft ? 0 : leftWidth_));
+      matches_ = nullptr;
+      if (probeKeys_.empty()) {
+        matches_ = &all_;
+      } else {
+        RowValues key(probeKeys_.size());
+        bool hasNull = false;
+        for (size_t i = 0; i < probeKeys_.size(); ++i) {
+          key[i] = probeKeys_[i](*probe_);
+          hasNull = hasNull || jet::isNull(key[i]);
+        }
+        if (!hasNull) {
+          const auto found = table_.find(key);
+          if (found != table_.end()) matches_ = &found->second;
+        }
+      }
+    }
+  }
+
+ private:
+  void place(const RowValues& buildRow) {
+    const bool probeLeft = side_ != JoinSide::Right;
+    std::copy(buildRow.begin(), buildRow.end(),
+              row_.begin() + static_cast<std::ptrdiff_t>(probeLeft ? leftWidth_ : 0));
+  }
+  void build() {
+    built_ = true;
+    HeldRow held;
+    while (build_->next()) {
+      buildRows_.push_back(copyRow(*build_, buildWidth_));
+      const size_t index = buildRows_.size() - 1;
+      if (buildKeys_.empty()) {
+        all_.push_back(index);
+        continue;
+      }
+      held.hold(buildRows_.back());
+      RowValues key(buildKeys_.size());
+      bool hasNull = false;
+      for (size_t i = 0; i < buildKeys_.size(); ++i) {
+        key[i] = buildKeys_[i](held);
+        hasNull = hasNull || jet::isNull(key[i]);
+      }
+      if (!hasNull) table_[std::move(key)].push_back(index);
+    }
+    build_.reset();
+  }
+
+  size_t leftWidth_, rightWidth_;
+  JoinSide side_;
+  Computation residual_;
+  Cursor probe_, build_;
+  std::vector<Computation> probeKeys_, buildKeys_;
+  size_t probeWidth_ = 0, buildWidth_ = 0;
+  bool built_ = false;
+  std::vector<RowValues> buildRows_;
+  std::unordered_map<RowValues, std::vector<size_t>, RowHash, RowEqual> table_;
+  std::vector<size_t> all_;
+  const std::vector<size_t>* matches_ = nullptr;
+  size_t matchAt_ = 0;
+  bool onProbe_ = false;
+  bool matched_ = false;
+};
+
+class Concatenation : public jet::RowCursor {
+ public:
+  explicit Concatenation(std::vector<std::function<Cursor()>> inputs)
+      : inputs_(std::move(inputs)) {}
+  bool next() override {
+    while (true) {
+      if (current_ && current_->next()) {
+        currentValues_ = current_->values();
+        return true;
+      }
+      if (at_ >= inputs_.size()) return false;
+      current_ = inputs_[at_++]();
+    }
+  }
+  const jet::Value& value(size_t i) const override { return current_ ? current_->value(i) : kNull; }
+
+ private:
+  std::vector<std::function<Cursor()>> inputs_;
+  size_t at_ = 0;
+  Cursor current_;
+};
+
+}  // namespace
+
+const jet::Value& HeldRow::value(size_t i) const { return i < size_ ? currentValues_[i] : kNull; }
+
+Cursor scanTable(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns) {
+  return std::make_unique<Scan>(std::move(table), columns);
+}
+Cursor filterRows(Cursor input, Computation condition) {
+  return std::make_unique<Filter>(std::move(input), std::move(condition));
+}
+Cursor projectRows(Cursor input, std::vector<Computation> values) {
+  return std::make_unique<Project>(std::move(input), std::move(values));
+}
+Cursor sortRows(Cursor input, std::vector<SortKey> keys, size_t width) {
+  auto sort = std::make_unique<Sort>(std::move(input), std::move(keys));
+  sort->setWidth(width);
+  return sort;
+}
+Cursor distinctRows(Cursor input, size_t width) {
+  return std::make_unique<Distinct>(std::move(input), width);
+}
+Cursor topRows(Cursor input, uint64_t count, bool percent, std::vector<size_t> tieColumns,
+               size_t width) {
+  return std::make_unique<Top>(std::move(input), count, percent, std::move(tieColumns), width);
+}
+Cursor aggregateRows(Cursor input, std::vector<Computation> keys,
+                     std::vector<AggregateSpec> specs) {
+  return std::make_unique<Aggregation>(std::move(input), std::move(keys), std::move(specs));
+}
+Cursor joinRows(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
+                std::vector<Computation> leftKeys, std::vector<Computation> rightKeys,
+                Computation residual) {
+  return std::make_unique<Join>(std::move(left), leftWidth, std::move(right), rightWidth, side,
+                                std::move(leftKeys), std::move(rightKeys), std::move(residual));
+}
+Cursor concatenateRows(std::vector<std::function<Cursor()>> inputs) {
+  return std::make_unique<Concatenation>(std::move(inputs));
+}
+
+}  // namespace sql

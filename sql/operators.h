@@ -1,0 +1,86 @@
+#pragma once
+// The operators of a query plan. Each is a row cursor that pulls rows from its inputs one at a
+// time; only sort, top PERCENT, hash aggregate (its groups), distinct (the rows seen) and hash
+// join (its build side) keep rows.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/value.h"
+
+namespace sql {
+
+using Cursor = std::unique_ptr<jet::RowCursor>;
+using RowValues = std::vector<jet::Value>;
+// A value computed from the current row of a cursor.
+using Computation = std::function<jet::Value(const jet::RowCursor&)>;
+
+// Scans a table, which it keeps open.
+Cursor scanTable(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns);
+
+// Rows for which the condition is True.
+Cursor filterRows(Cursor input, Computation condition);
+
+// One value per computation.
+Cursor projectRows(Cursor input, std::vector<Computation> values);
+
+struct SortKey {
+  size_t column;
+  bool descending = false;
+};
+// Stable; Nulls first in ascending order, as Access sorts them.
+Cursor sortRows(Cursor input, std::vector<SortKey> keys, size_t width);
+
+// The first of each set of rows equal in the first `width` values.
+Cursor distinctRows(Cursor input, size_t width);
+
+// The first count rows (or percent of them, rounded up), with the rows after them that tie
+// with the last on the tie columns.
+Cursor topRows(Cursor input, uint64_t count, bool percent, std::vector<size_t> tieColumns,
+               size_t width);
+
+// One aggregate of a group: its steps and result.
+class GroupAggregate {
+ public:
+  virtual ~GroupAggregate() = default;
+  virtual void step(const jet::Value& value) = 0;
+  virtual jet::Value finish() const = 0;
+};
+struct AggregateSpec {
+  Computation input;  // empty for COUNT(*)
+  std::function<std::unique_ptr<GroupAggregate>()> make;
+};
+// Rows of the group keys followed by the aggregates, one per group, in the order of the keys
+// (as Access gives them); with no keys, one row even over no input.
+Cursor aggregateRows(Cursor input, std::vector<Computation> keys, std::vector<AggregateSpec> specs);
+
+enum class JoinSide { Inner, Left, Right };
+// Rows of the left input followed by the right's. With equality keys, the right input is
+// built into a hash table; residual conditions (and joins without keys) are checked per pair.
+// Left (Right) keeps rows of the left (right) input that match nothing, with Nulls.
+// Keys are computed over each input's rows; the residual over the joined row (empty: none).
+Cursor joinRows(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
+                std::vector<Computation> leftKeys, std::vector<Computation> rightKeys,
+                Computation residual);
+
+// A row cursor over one row held elsewhere, for computations over kept rows.
+class HeldRow : public jet::RowCursor {
+ public:
+  void hold(const RowValues& row) {
+    currentValues_ = row.data();
+    size_ = row.size();
+  }
+  bool next() override { return false; }
+  const jet::Value& value(size_t i) const override;
+
+ private:
+  size_t size_ = 0;
+};
+
+// The rows of each input in turn.
+Cursor concatenateRows(std::vector<std::function<Cursor()>> inputs);
+
+}  // namespace sql

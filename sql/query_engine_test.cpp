@@ -1,0 +1,246 @@
+// Statements beyond one table's plain rows or totals, through the plan of operators: each case
+// gives the rows as text, checked by hand against Jet's rules.
+
+#include <gtest/gtest.h>
+
+#include "jet/date_time.h"
+#include "jet/value_text.h"
+#include "sql/execute.h"
+#include "sql/fake_table_source.h"
+
+namespace sql {
+namespace {
+
+using jet::DataType;
+using jet::Value;
+using testing::FakeTable;
+using testing::FakeTableSource;
+
+Value day(int64_t year, int month, int dayOfMonth) {
+  return jet::fromCivil({year, month, dayOfMonth, 0, 0, 0});
+}
+
+Value money(int64_t cents) { return jet::Currency{cents * 100}; }
+
+FakeTableSource shop() {
+  FakeTableSource source;
+  source.add({"Customers",
+              {{"Id", DataType::Long}, {"Name", DataType::Text}, {"City", DataType::Text}},
+              {{int64_t{1}, std::string("Ada"), std::string("Paris")},
+               {int64_t{2}, std::string("bob"), std::string("Lyon")},
+               {int64_t{3}, std::string("Cy"), Value()},
+               {int64_t{4}, std::string("Dee"), std::string("paris")}}});
+  source.add({"Orders",
+              {{"Id", DataType::Long},
+               {"CustomerId", DataType::Long},
+               {"Amount", DataType::Currency},
+               {"Placed", DataType::DateTime}},
+              {{int64_t{10}, int64_t{1}, money(1050), day(2029, 1, 2)},
+               {int64_t{11}, int64_t{1}, money(200), day(1999, 5, 1)},
+               {int64_t{12}, int64_t{2}, money(1050), day(2020, 3, 4)},
+               {int64_t{13}, int64_t{9}, Value(), day(2020, 3, 5)},
+               {int64_t{14}, int64_t{3}, money(5), Value()}}});
+  return source;
+}
+
+// Rows as "a|b;c|d", Null as "Null", numbers and dates as mdbtool writes them.
+std::string rowsText(ResultSet& result) {
+  jet::TextStyle style;
+  style.timeAtMidnight = false;
+  std::string text;
+  while (result.next()) {
+    if (!text.empty()) text += ";";
+    for (size_t i = 0; i < result.columns().size(); ++i) {
+      if (i) text += "|";
+      const Value& value = result.value(i);
+      text += jet::isNull(value) ? "Null" : jet::valueText(value, style);
+    }
+  }
+  return text;
+}
+
+std::string namesText(const ResultSet& result) {
+  std::string text;
+  for (const ResultColumn& column : result.columns()) {
+    text += (text.empty() ? "" : ",") + column.name;
+  }
+  return text;
+}
+
+struct Case {
+  const char* statement;
+  const char* rows;
+};
+
+void expectRows(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    FakeTableSource source = shop();
+    try {
+      auto result = execute(source, c.statement);
+      EXPECT_EQ(rowsText(*result), c.rows) << c.statement;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.statement << ": " << e.what();
+    }
+  }
+}
+
+TEST(QueryEngine, FiltersWithJetOperators) {
+  expectRows({
+      {"select id from customers where city = 'PARIS'", "1;4"},
+      {"select id from customers where name like 'b*' or name like '[c-d]?'", "2;3"},
+      {"select id from customers where name not like '*e*' and city is not null", "1;2"},
+      {"select id from orders where amount between 2 and 10.5", "10;11;12"},
+      {"select id from orders where customerid in (2, 3, 9) and amount is not null", "12;14"},
+      {"select id from orders where placed = #1/2/29#", "10"},
+      {"select id from orders where placed < #5/2/99#", "11"},
+      {"select id from orders where placed >= #2020-03-05#", "10;13"},
+      {"select id from orders where not (amount > 5)", "11;14"},
+      {"select id from orders where id mod 2 = 0 xor id > 12", "10;12;13"},
+  });
+}
+
+TEST(QueryEngine, ExpressionsPropagateNullAndComparisonsAreMinusOne) {
+  expectRows({
+      {"select id, amount > 10, amount * 2, amount + null from orders where id < 12",
+       "10|-1|21|Null;11|0|4|Null"},
+      {"select name & ' of ' & city, len(name), ucase(left(name, 2)) from customers where id = 3",
+       "Cy of |2|CY"},
+      {"select id \\ 4, id / 4, -id, iif(id > 11, 'big', 'small') from orders where id = 12",
+       "3|3|-12|big"},
+      {"select nz(city, '?'), mid(name, 2), instr(name, 'E') from customers where id >= 3",
+       "?|y|0;paris|ee|2"},
+  });
+}
+
+TEST(QueryEngine, GroupsWithHavingAndOrdersByAliasPositionAndExpression) {
+  expectRows({
+      {"select customerid, count(*) as n, sum(amount) from orders group by customerid "
+       "order by 2 desc, customerid",
+       "1|2|12.5;2|1|10.5;3|1|0.05;9|1|Null"},
+      {"select city, count(*) from customers group by city", "Null|1;Lyon|1;Paris|2"},
+      {"select customerid from orders group by customerid having sum(amount) > 10 "
+       "order by max(id) desc",
+       "2;1"},
+      {"select count(amount), min(placed), max(amount), avg(amount) from orders",
+       "4|1999-05-01|10.5|5.7625"},
+      {"select first(name), last(name) from customers", "Ada|Dee"},
+      {"select name as n from customers order by n desc", "Dee;Cy;bob;Ada"},
+      {"select id from orders order by amount, id desc", "13;14;11;12;10"},
+  });
+}
+
+TEST(QueryEngine, DistinctAndTopWithTies) {
+  expectRows({
+      {"select distinct city from customers order by city", "Null;Lyon;Paris"},
+      {"select top 1 id from orders order by amount desc", "10;12"},
+      {"select top 2 id from orders order by id", "10;11"},
+      {"select top 40 percent id from orders order by id", "10;11"},
+      {"select top 41 percent id from orders order by id", "10;11;12"},
+      {"select distinctrow top 1 name from customers order by name", "Ada"},
+  });
+}
+
+TEST(QueryEngine, JoinsOfEveryKindNestedAndByComma) {
+  expectRows({
+      {"select o.id, c.name from orders as o inner join customers as c on o.customerid = c.id "
+       "order by o.id",
+       "10|Ada;11|Ada;12|bob;14|Cy"},
+      {"select c.name, o.id from customers c left join orders o on c.id = o.customerid "
+       "order by c.name, o.id",
+       "Ada|10;Ada|11;bob|12;Cy|14;Dee|Null"},
+      {"select c.name, o.id from customers c right join orders o on c.id = o.customerid "
+       "order by o.id",
+       "Ada|10;Ada|11;bob|12;Null|13;Cy|14"},
+      {"select o.id from (orders o inner join customers c on o.customerid = c.id) "
+       "inner join customers d on c.id = d.id and d.city = 'paris' order by o.id",
+       "10;11"},
+      {"select o.id from orders o, customers c where o.customerid = c.id and c.name = 'BOB'", "12"},
+      {"select c.name from customers c left join orders o on c.id = o.customerid and "
+       "o.amount > 100 where o.id is null order by c.name",
+       "Ada;bob;Cy;Dee"},
+  });
+}
+
+TEST(QueryEngine, UnionsAndSubqueries) {
+  expectRows({
+      {"select city from customers where id < 3 union select 'Paris' from orders "
+       "order by city",
+       "Lyon;Paris"},
+      {"select id from customers union all select id from orders where id < 12 order by 1 desc",
+       "11;10;4;3;2;1"},
+      {"select name from customers where id in (select customerid from orders) order by name",
+       "Ada;bob;Cy"},
+      {"select name from customers where not exists (select * from orders where amount > 100)",
+       "Ada;bob;Cy;Dee"},
+      {"select id from orders where amount = (select max(amount) from orders) order by id",
+       "10;12"},
+      {"select t.n from (select name as n, id from customers where id > 2) as t order by t.id",
+       "Cy;Dee"},
+  });
+}
+
+TEST(QueryEngine, OutputNamesAreAliasesColumnsOrExprNumbersQualifiedOnAClash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select id + 1, name, id * 2 as Expr1001, len(name) from customers",
+       "Expr1000,name,Expr1001,Expr1002"},
+      {"select c.Id, o.id, o.amount from customers c inner join orders o on c.id = o.customerid",
+       "c.Id,o.id,amount"},
+      {"select * from customers c inner join orders o on c.id = o.customerid",
+       "c.Id,Name,City,o.Id,CustomerId,Amount,Placed"},
+      {"select customerid, count(*) from orders group by customerid", "customerid,Expr1000"},
+  };
+  for (const auto& [statement, names] : cases) {
+    FakeTableSource source = shop();
+    EXPECT_EQ(namesText(*execute(source, statement)), names) << statement;
+  }
+}
+
+TEST(QueryEngine, ParametersNeedValuesAndAreNamed) {
+  FakeTableSource source = shop();
+  try {
+    execute(source,
+            "parameters [Least] long; select id from orders where id > [Least] and "
+            "customerid = [Forms]![Pick]![Customer]");
+    ADD_FAILURE() << "no error";
+  } catch (const MissingParameters& e) {
+    EXPECT_STREQ(e.what(), "No value given for one or more required parameters.");
+    EXPECT_EQ(e.names(), (std::vector<std::string>{"Least", "Forms!Pick!Customer"}));
+  }
+  const ParameterValues values = {{parameterKey("least"), int64_t{10}},
+                                  {parameterKey("[FORMS]![pick]![customer]"), int64_t{1}}};
+  auto result = execute(source,
+                        "parameters [Least] long; select id from orders where id > [Least] and "
+                        "customerid = [Forms]![Pick]![Customer]",
+                        values);
+  EXPECT_EQ(rowsText(*result), "11");
+}
+
+TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select c.id from customers c full join orders o on c.id = o.customerid", "FULL JOIN"},
+      {"transform sum(amount) select customerid from orders group by customerid pivot id",
+       "Crosstab"},
+      {"select distinctrow c.name from customers c inner join orders o on c.id = o.customerid",
+       "DISTINCTROW"},
+      {"select id from orders where sum(amount) > 1", "aggregate function in WHERE"},
+      {"select name from customers c where exists (select * from orders o where o.customerid = "
+       "c.id)",
+       "Correlated subqueries"},
+      {"select soundex(name) from customers", "The function 'SOUNDEX'"},
+      {"select id from customers union select id, name from customers", "number of columns"},
+  };
+  for (const auto& [statement, message] : cases) {
+    FakeTableSource source = shop();
+    try {
+      auto result = execute(source, statement);
+      while (result->next()) {
+      }
+      ADD_FAILURE() << "no error: " << statement;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sql

@@ -1,0 +1,959 @@
+#include "sql/query_planner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <unordered_set>
+
+#include "base/utf.h"
+#include "sql/aggregate.h"
+#include "sql/compare.h"
+#include "sql/condition.h"
+#include "sql/functions.h"
+#include "sql/jet_values.h"
+
+namespace sql {
+
+namespace {
+
+constexpr int kFirstExpressionNumber = 1000;
+
+std::string folded(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    base::appendUtf8(out, base::foldCase(base::nextCodePoint(text, at)));
+  }
+  return out;
+}
+
+[[noreturn]] void failUnsupported(const std::string& construct) {
+  throw Error(ErrorCode::Unsupported, construct + " not supported");
+}
+
+struct ScopeColumn {
+  std::string qualifier;  // the table's alias, else its name
+  std::string name;
+  jet::DataType type = jet::DataType::Long;
+  size_t source = 0;  // which table of the FROM clause
+};
+
+struct Scope {
+  std::vector<ScopeColumn> columns;  // column i is value i of the row
+};
+
+struct Relation {
+  Scope scope;
+  std::function<Cursor()> open;
+  size_t sources = 0;
+};
+
+struct Compiled {
+  Computation fn;
+  jet::DataType type = jet::DataType::Long;
+};
+
+// What an expression may refer to after GROUP BY: the group keys and the aggregates.
+struct Grouping {
+  const Scope* input = nullptr;
+  std::vector<ExprPtr> keys;
+  std::vector<std::optional<size_t>> keyColumns;  // a key that is a plain column: its index
+  std::vector<jet::DataType> keyTypes;
+  std::vector<const Expr*> aggregates;
+  std::vector<jet::DataType> aggregateTypes;
+};
+
+Compiled constantOf(jet::Value value) {
+  const jet::DataType type = typeOfValue(value);
+  return {[value = std::move(value)](const jet::RowCursor&) { return value; }, type};
+}
+
+jet::Value numberValue(const Expr& expr) {
+  const std::string& text = expr.text;
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string digits = negative ? text.substr(1) : text;
+  if (digits.find('.') == std::string::npos && digits.size() <= 18) {
+    const int64_t whole = std::strtoll(digits.c_str(), nullptr, 10);
+    return negative ? -whole : whole;
+  }
+  if (expr.number->range() != NumberLiteral::Range::Within) {
+    throw Error(ErrorCode::Overflow, "The number " + expr.number->shown() + " is out of range");
+  }
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// A value converted to the type an aggregate was made for.
+jet::Value coerce(const jet::Value& value, jet::DataType type) {
+  using T = jet::DataType;
+  if (jet::isNull(value)) return value;
+  switch (type) {
+    case T::Single: return static_cast<float>(toDouble(value));
+    case T::Double: return toDouble(value);
+    case T::Byte:
+    case T::Integer:
+    case T::Long:
+    case T::BigInt:
+      if (const auto* b = std::get_if<bool>(&value)) return int64_t{*b ? -1 : 0};
+      if (!std::holds_alternative<int64_t>(value)) return toDouble(value);
+      return value;
+    default: return value;
+  }
+}
+
+// An aggregate of sql/aggregate.h for one group.
+class StandardAggregate : public GroupAggregate {
+ public:
+  StandardAggregate(AggregateSetup setup, jet::DataType input)
+      : setup_(std::move(setup)), input_(input) {}
+  void step(const jet::Value& value) override { setup_.aggregate->step(coerce(value, input_)); }
+  jet::Value finish() const override { return setup_.aggregate->finish(); }
+
+ private:
+  AggregateSetup setup_;
+  jet::DataType input_;
+};
+
+class FirstLast : public GroupAggregate {
+ public:
+  explicit FirstLast(bool last) : last_(last) {}
+  void step(const jet::Value& value) override {
+    if (!seen_ || last_) kept_ = value;
+    seen_ = true;
+  }
+  jet::Value finish() const override { return kept_; }
+
+ private:
+  bool last_;
+  bool seen_ = false;
+  jet::Value kept_;
+};
+
+// StDev, StDevP, Var, VarP by Welford's running mean.
+class Spread : public GroupAggregate {
+ public:
+  Spread(bool root, bool population) : root_(root), population_(population) {}
+  void step(const jet::Value& value) override {
+    if (jet::isNull(value)) return;
+    const double x = toDouble(value);
+    ++count_;
+    const double delta = x - mean_;
+    mean_ += delta / static_cast<double>(count_);
+    squares_ += delta * (x - mean_);
+  }
+  jet::Value finish() const override {
+    const uint64_t divisor = population_ ? count_ : count_ - 1;
+    if (count_ == 0 || divisor == 0) return jet::Value{};
+    const double variance = squares_ / static_cast<double>(divisor);
+    return root_ ? std::sqrt(variance) : variance;
+  }
+
+ private:
+  bool root_, population_;
+  uint64_t count_ = 0;
+  double mean_ = 0, squares_ = 0;
+};
+
+void collectAggregates(const ExprPtr& expr, std::vector<const Expr*>& out, bool inside) {
+  if (!expr) return;
+  if (expr->kind == Expr::Kind::Aggregate) {
+    if (inside) failUnsupported("An aggregate inside another aggregate is");
+    out.push_back(expr.get());
+    for (const ExprPtr& arg : expr->args) collectAggregates(arg, out, true);
+    return;
+  }
+  for (const ExprPtr& arg : expr->args) collectAggregates(arg, out, inside);
+}
+
+class Planner {
+ public:
+  Planner(const jet::TableSource& source, const ParameterValues& parameters,
+          std::vector<std::string>& missing)
+      : source_(source), parameters_(parameters), missing_(missing) {}
+
+  PlannedQuery plan(const Query& query) {
+    for (const Parameter& parameter : query.parameters) noteParameter(parameter.name);
+    if (query.parts.size() == 1) return planSelect(query.parts[0], query.orderBy);
+    return planUnion(query);
+  }
+
+ private:
+  void noteParameter(const std::string& name) {
+    if (parameters_.count(parameterKey(name))) return;
+    for (const std::string& known : missing_) {
+      if (parameterKey(known) == parameterKey(name)) return;
+    }
+    missing_.push_back(name);
+  }
+
+  // ---- FROM ----
+
+  Relation relationOf(const FromItem& item) {
+    switch (item.kind) {
+      case FromItem::Kind::Table: {
+        std::shared_ptr<const jet::Table> table = source_.openTable(item.name);
+        Relation relation;
+        relation.sources = 1;
+        std::vector<size_t> all;
+        for (size_t i = 0; i < table->columns().size(); ++i) {
+          const jet::Column& column = table->columns()[i];
+          relation.scope.columns.push_back(
+              {item.alias.empty() ? item.name : item.alias, column.name, column.type, 0});
+          all.push_back(i);
+        }
+        relation.open = [table, all] { return scanTable(table, all); };
+        return relation;
+      }
+      case FromItem::Kind::Derived: {
+        PlannedQuery inner = Planner(source_, parameters_, missing_).plan(*item.derived);
+        Relation relation;
+        relation.sources = 1;
+        for (const jet::Column& column : inner.columns) {
+          relation.scope.columns.push_back({item.alias, column.name, column.type, 0});
+        }
+        relation.open = inner.open;
+        return relation;
+      }
+      case FromItem::Kind::Join: break;
+    }
+    Relation left = relationOf(*item.left);
+    Relation right = relationOf(*item.right);
+    const JoinSide side = item.join == JoinKind::Left    ? JoinSide::Left
+                          : item.join == JoinKind::Right ? JoinSide::Right
+                                                         : JoinSide::Inner;
+    return join(std::move(left), std::move(right), side, item.on);
+  }
+
+  static void splitConjuncts(const ExprPtr& expr, std::vector<ExprPtr>& out) {
+    if (expr->kind == Expr::Kind::Binary && expr->op == "AND") {
+      splitConjuncts(expr->args[0], out);
+      splitConjuncts(expr->args[1], out);
+    } else {
+      out.push_back(expr);
+    }
+  }
+
+  // Whether every column the expression names is found in the scope (and it names one).
+  bool refersOnlyTo(const Expr& expr, const Scope& scope, bool& any) {
+    if (expr.kind == Expr::Kind::Column) {
+      if (!find(expr.column, scope)) return false;
+      any = true;
+      return true;
+    }
+    if (expr.subquery || expr.kind == Expr::Kind::Aggregate) return false;
+    for (const ExprPtr& arg : expr.args) {
+      if (!refersOnlyTo(*arg, scope, any)) return false;
+    }
+    return true;
+  }
+
+  Relation join(Relation left, Relation right, JoinSide side, const ExprPtr& on) {
+    Relation joined;
+    joined.sources = left.sources + right.sources;
+    joined.scope = left.scope;
+    for (ScopeColumn column : right.scope.columns) {
+      column.source += left.sources;
+      joined.scope.columns.push_back(std::move(column));
+    }
+    std::vector<Computation> leftKeys, rightKeys;
+    std::vector<ExprPtr> residualTerms;
+    if (on) {
+      std::vector<ExprPtr> terms;
+      splitConjuncts(on, terms);
+      for (const ExprPtr& term : terms) {
+        if (term->kind == Expr::Kind::Binary && term->op == "=") {
+          bool anyA = false, anyB = false, anyC = false, anyD = false;
+          const Expr& a = *term->args[0];
+          const Expr& b = *term->args[1];
+          if (refersOnlyTo(a, left.scope, anyA) && refersOnlyTo(b, right.scope, anyB) && anyA &&
+              anyB) {
+            leftKeys.push_back(compile(a, left.scope, nullptr).fn);
+            rightKeys.push_back(compile(b, right.scope, nullptr).fn);
+            continue;
+          }
+          if (refersOnlyTo(b, left.scope, anyC) && refersOnlyTo(a, right.scope, anyD) && anyC &&
+              anyD) {
+            leftKeys.push_back(compile(b, left.scope, nullptr).fn);
+            rightKeys.push_back(compile(a, right.scope, nullptr).fn);
+            continue;
+          }
+        }
+        residualTerms.push_back(term);
+      }
+    }
+    Computation residual;
+    if (!residualTerms.empty()) {
+      std::vector<Computation> parts;
+      for (const ExprPtr& term : residualTerms)
+        parts.push_back(compile(*term, joined.scope, nullptr).fn);
+      residual = [parts](const jet::RowCursor& row) -> jet::Value {
+        Truth all = Truth::True;
+        for (const Computation& part : parts) {
+          const Truth truth = truthOf(part(row));
+          if (truth == Truth::False) return truthValue(Truth::False);
+          if (truth == Truth::Unknown) all = Truth::Unknown;
+        }
+        return truthValue(all);
+      };
+    }
+    const size_t leftWidth = left.scope.columns.size();
+    const size_t rightWidth = right.scope.columns.size();
+    joined.open = [openLeft = left.open, openRight = right.open, leftWidth, rightWidth, side,
+                   leftKeys, rightKeys, residual] {
+      return joinRows(openLeft(), leftWidth, openRight(), rightWidth, side, leftKeys, rightKeys,
+                      residual);
+    };
+    return joined;
+  }
+
+  Relation fromClause(const Select& select) {
+    Relation relation = relationOf(select.from[0]);
+    for (size_t i = 1; i < select.from.size(); ++i) {
+      relation = join(std::move(relation), relationOf(select.from[i]), JoinSide::Inner, nullptr);
+    }
+    return relation;
+  }
+
+  // ---- names ----
+
+  std::optional<size_t> find(const ColumnName& name, const Scope& scope) {
+    std::optional<size_t> found;
+    for (size_t i = 0; i < scope.columns.size(); ++i) {
+      const ScopeColumn& column = scope.columns[i];
+      if (!base::equalsIgnoringCase(column.name, name.name)) continue;
+      if (!name.qualifier.empty() && !base::equalsIgnoringCase(column.qualifier, name.qualifier)) {
+        continue;
+      }
+      if (found && scope.columns[*found].qualifier != column.qualifier) {
+        throw Error(ErrorCode::UnknownColumn,
+                    "The specified field '" + name.spelled() +
+                        "' could refer to more than one table listed in the FROM clause of "
+                        "your SQL statement.");
+      }
+      if (!found) found = i;
+    }
+    return found;
+  }
+
+  // ---- expressions ----
+
+  Compiled compile(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    if (grouping) {
+      for (size_t i = 0; i < grouping->aggregates.size(); ++i) {
+        if (grouping->aggregates[i] == &expr) {
+          return slot(grouping->keys.size() + i, grouping->aggregateTypes[i]);
+        }
+      }
+      std::optional<size_t> column;
+      if (expr.kind == Expr::Kind::Column) column = find(expr.column, *grouping->input);
+      for (size_t i = 0; i < grouping->keys.size(); ++i) {
+        if (grouping->keys[i]->text == expr.text || (column && grouping->keyColumns[i] == column)) {
+          return slot(i, grouping->keyTypes[i]);
+        }
+      }
+      if (column) {
+        throw Error(ErrorCode::Unsupported,
+                    "You tried to execute a query that does not include the specified "
+                    "expression '" +
+                        expr.column.spelled() + "' as part of an aggregate function.");
+      }
+    }
+    switch (expr.kind) {
+      case Expr::Kind::Constant: return constantOf(expr.value);
+      case Expr::Kind::Number: return constantOf(numberValue(expr));
+      case Expr::Kind::Column: {
+        if (!grouping) {
+          if (auto index = find(expr.column, scope))
+            return slot(*index, scope.columns[*index].type);
+        }
+        for (const Scope* outer : outer_) {
+          if (find(expr.column, *outer)) {
+            failUnsupported("Correlated subqueries (the outer query's '" + expr.column.spelled() +
+                            "' inside a subquery) are");
+          }
+        }
+        return parameter(expr);
+      }
+      case Expr::Kind::Unary: {
+        Compiled operand = compile(*expr.args[0], scope, grouping);
+        if (expr.op == "-") {
+          return {[f = operand.fn](const jet::RowCursor& row) { return negate(f(row)); },
+                  operand.type};
+        }
+        return {[f = operand.fn](const jet::RowCursor& row) {
+                  const Truth t = truthOf(f(row));
+                  return truthValue(
+                      t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True));
+                },
+                jet::DataType::Long};
+      }
+      case Expr::Kind::Binary: return binary(expr, scope, grouping);
+      case Expr::Kind::Function: return function(expr, scope, grouping);
+      case Expr::Kind::Aggregate:
+        failUnsupported("An aggregate function ('" + expr.op + "') in this place is");
+      case Expr::Kind::Between: {
+        Compiled v = compile(*expr.args[0], scope, grouping);
+        Compiled low = compile(*expr.args[1], scope, grouping);
+        Compiled high = compile(*expr.args[2], scope, grouping);
+        return {[v = v.fn, low = low.fn, high = high.fn,
+                 negated = expr.negated](const jet::RowCursor& row) {
+                  const jet::Value x = v(row);
+                  const auto a = compareValues(x, low(row));
+                  const auto b = compareValues(x, high(row));
+                  if (!a || !b) return jet::Value{};
+                  const bool inside = *a >= 0 && *b <= 0;
+                  return truthValue(inside != negated ? Truth::True : Truth::False);
+                },
+                jet::DataType::Long};
+      }
+      case Expr::Kind::In: return in(expr, scope, grouping);
+      case Expr::Kind::IsNull: {
+        Compiled v = compile(*expr.args[0], scope, grouping);
+        return {[v = v.fn, negated = expr.negated](const jet::RowCursor& row) {
+                  return truthValue(jet::isNull(v(row)) != negated ? Truth::True : Truth::False);
+                },
+                jet::DataType::Long};
+      }
+      case Expr::Kind::Like: {
+        Compiled v = compile(*expr.args[0], scope, grouping);
+        Compiled pattern = compile(*expr.args[1], scope, grouping);
+        return {[v = v.fn, p = pattern.fn, negated = expr.negated](const jet::RowCursor& row) {
+                  const jet::Value x = v(row);
+                  const jet::Value pattern = p(row);
+                  if (jet::isNull(x) || jet::isNull(pattern)) return jet::Value{};
+                  const bool match = matchesLike(toText(x), toText(pattern));
+                  return truthValue(match != negated ? Truth::True : Truth::False);
+                },
+                jet::DataType::Long};
+      }
+      case Expr::Kind::Exists: {
+        auto rows = subqueryRows(expr, scope);
+        return {[rows](const jet::RowCursor&) {
+                  return truthValue(rows->values().empty() ? Truth::False : Truth::True);
+                },
+                jet::DataType::Long};
+      }
+      case Expr::Kind::Subquery: {
+        auto rows = subqueryRows(expr, scope);
+        return {[rows](const jet::RowCursor&) -> jet::Value {
+                  const auto& values = rows->values();
+                  if (values.size() > 1) {
+                    throw Error(ErrorCode::Unsupported,
+                                "At most one record can be returned by this subquery.");
+                  }
+                  return values.empty() ? jet::Value{} : values[0];
+                },
+                rows->type};
+      }
+    }
+    failUnsupported("This expression is");
+  }
+
+  static Compiled slot(size_t index, jet::DataType type) {
+    return {[index](const jet::RowCursor& row) { return row.value(index); }, type};
+  }
+
+  Compiled parameter(const Expr& expr) {
+    const std::string& name = expr.op;
+    const auto found = parameters_.find(parameterKey(name));
+    if (found != parameters_.end()) return constantOf(found->second);
+    noteParameter(name);
+    return constantOf(jet::Value{});
+  }
+
+  Compiled binary(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    Compiled a = compile(*expr.args[0], scope, grouping);
+    Compiled b = compile(*expr.args[1], scope, grouping);
+    const std::string& op = expr.op;
+    if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
+      return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
+                const Truth x = truthOf(a(row));
+                if (op == "AND" && x == Truth::False) return truthValue(Truth::False);
+                if (op == "OR" && x == Truth::True) return truthValue(Truth::True);
+                if (op == "IMP" && x == Truth::False) return truthValue(Truth::True);
+                const Truth y = truthOf(b(row));
+                if (op == "AND") {
+                  if (y == Truth::False) return truthValue(Truth::False);
+                  return truthValue(x == Truth::True && y == Truth::True ? Truth::True
+                                                                         : Truth::Unknown);
+                }
+                if (op == "OR") {
+                  if (y == Truth::True) return truthValue(Truth::True);
+                  return truthValue(x == Truth::False && y == Truth::False ? Truth::False
+                                                                           : Truth::Unknown);
+                }
+                if (op == "IMP") {
+                  if (y == Truth::True) return truthValue(Truth::True);
+                  if (x == Truth::True && y == Truth::False) return truthValue(Truth::False);
+                  return truthValue(Truth::Unknown);
+                }
+                if (x == Truth::Unknown || y == Truth::Unknown) return truthValue(Truth::Unknown);
+                const bool same = x == y;
+                return truthValue((op == "EQV") == same ? Truth::True : Truth::False);
+              },
+              jet::DataType::Long};
+    }
+    for (std::string_view comparison : {"=", "<>", "<", "<=", ">", ">="}) {
+      if (op != comparison) continue;
+      return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
+                const auto order = compareValues(a(row), b(row));
+                if (!order) return jet::Value{};
+                bool result = false;
+                if (op == "=") result = *order == 0;
+                if (op == "<>") result = *order != 0;
+                if (op == "<") result = *order < 0;
+                if (op == "<=") result = *order <= 0;
+                if (op == ">") result = *order > 0;
+                if (op == ">=") result = *order >= 0;
+                return truthValue(result ? Truth::True : Truth::False);
+              },
+              jet::DataType::Long};
+    }
+    return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
+              return applyArithmetic(op, a(row), b(row));
+            },
+            arithmeticType(op, a.type, b.type)};
+  }
+
+  Compiled function(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    if (!isKnownFunction(expr.op, expr.args.size())) {
+      failUnsupported("The function '" + expr.op + "' with " + std::to_string(expr.args.size()) +
+                      " argument(s) is");
+    }
+    std::vector<Computation> args;
+    std::vector<jet::DataType> types;
+    for (const ExprPtr& arg : expr.args) {
+      Compiled compiled = compile(*arg, scope, grouping);
+      args.push_back(compiled.fn);
+      types.push_back(compiled.type);
+    }
+    const jet::DataType type = functionType(expr.op, types);
+    if (expr.op == "IIF") {  // only the branch taken is worked out
+      return {[args](const jet::RowCursor& row) {
+                return truthOf(args[0](row)) == Truth::True ? args[1](row) : args[2](row);
+              },
+              type};
+    }
+    return {[args, name = expr.op](const jet::RowCursor& row) {
+              std::vector<jet::Value> values;
+              values.reserve(args.size());
+              for (const Computation& arg : args) values.push_back(arg(row));
+              return callFunction(name, values);
+            },
+            type};
+  }
+
+  // The rows of an uncorrelated subquery, worked out once at first use.
+  struct SubqueryRows {
+    std::function<Cursor()> open;
+    jet::DataType type = jet::DataType::Long;
+    mutable std::optional<std::vector<jet::Value>> kept;
+    const std::vector<jet::Value>& values() const {
+      if (!kept) {
+        kept.emplace();
+        Cursor rows = open();
+        while (rows->next()) kept->push_back(rows->value(0));
+      }
+      return *kept;
+    }
+  };
+
+  std::shared_ptr<SubqueryRows> subqueryRows(const Expr& expr, const Scope& scope) {
+    Planner innerPlanner(source_, parameters_, missing_);
+    innerPlanner.outer_ = outer_;
+    innerPlanner.outer_.push_back(&scope);
+    PlannedQuery inner = innerPlanner.plan(*expr.subquery);
+    if (expr.kind != Expr::Kind::Exists && inner.columns.size() != 1) {
+      failUnsupported("A subquery with more than one column here is");
+    }
+    auto rows = std::make_shared<SubqueryRows>();
+    rows->open = inner.open;
+    if (!inner.columns.empty()) rows->type = inner.columns[0].type;
+    return rows;
+  }
+
+  Compiled in(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    Compiled v = compile(*expr.args[0], scope, grouping);
+    const bool negated = expr.negated;
+    if (expr.subquery) {
+      auto rows = subqueryRows(expr, scope);
+      return {[v = v.fn, rows, negated](const jet::RowCursor& row) {
+                const jet::Value x = v(row);
+                if (jet::isNull(x)) return jet::Value{};
+                bool sawNull = false;
+                for (const jet::Value& candidate : rows->values()) {
+                  const auto order = compareValues(x, candidate);
+                  if (!order) sawNull = true;
+                  if (order && *order == 0) return truthValue(negated ? Truth::False : Truth::True);
+                }
+                if (sawNull) return jet::Value{};
+                return truthValue(negated ? Truth::True : Truth::False);
+              },
+              jet::DataType::Long};
+    }
+    std::vector<Computation> list;
+    for (size_t i = 1; i < expr.args.size(); ++i)
+      list.push_back(compile(*expr.args[i], scope, grouping).fn);
+    return {[v = v.fn, list, negated](const jet::RowCursor& row) {
+              const jet::Value x = v(row);
+              if (jet::isNull(x)) return jet::Value{};
+              bool sawNull = false;
+              for (const Computation& item : list) {
+                const auto order = compareValues(x, item(row));
+                if (!order) sawNull = true;
+                if (order && *order == 0) return truthValue(negated ? Truth::False : Truth::True);
+              }
+              if (sawNull) return jet::Value{};
+              return truthValue(negated ? Truth::True : Truth::False);
+            },
+            jet::DataType::Long};
+  }
+
+  // ---- SELECT ----
+
+  struct Output {
+    Compiled value;
+    std::string name;
+    std::string qualifier;  // of a plain column, for names that clash
+    bool plainColumn = false;
+    bool named = false;  // has an alias or a column's name
+    std::optional<size_t> source;
+    const Expr* expr = nullptr;  // as written, unless from '*'
+    std::optional<std::string> alias;
+  };
+
+  AggregateSpec aggregateSpec(const Expr& expr, const Scope& input, jet::DataType& resultType) {
+    AggregateSpec spec;
+    jet::DataType inputType = jet::DataType::Long;
+    if (!expr.star) {
+      Compiled arg = compile(*expr.args[0], input, nullptr);
+      spec.input = arg.fn;
+      inputType = arg.type;
+    }
+    const std::string& name = expr.op;
+    if (name == "FIRST" || name == "LAST") {
+      resultType = inputType;
+      spec.make = [last = name == "LAST"] { return std::make_unique<FirstLast>(last); };
+      return spec;
+    }
+    if (name == "STDEV" || name == "STDEVP" || name == "VAR" || name == "VARP") {
+      resultType = jet::DataType::Double;
+      const bool root = name.rfind("STDEV", 0) == 0;
+      const bool population = name.back() == 'P';
+      spec.make = [root, population] { return std::make_unique<Spread>(root, population); };
+      return spec;
+    }
+    const AggregateFunction function = name == "SUM"   ? AggregateFunction::Sum
+                                       : name == "AVG" ? AggregateFunction::Avg
+                                       : name == "MIN" ? AggregateFunction::Min
+                                       : name == "MAX" ? AggregateFunction::Max
+                                                       : AggregateFunction::Count;
+    jet::Column column;
+    column.name = expr.star ? "*" : expr.args[0]->text;
+    column.type = inputType;
+    if (column.type == jet::DataType::Numeric) column.scale = 28, column.scaleVaries = true;
+    const bool countsRows = expr.star;
+    resultType = makeAggregate(function, countsRows ? nullptr : &column).type;
+    spec.make = [function, column, countsRows, inputType] {
+      return std::make_unique<StandardAggregate>(
+          makeAggregate(function, countsRows ? nullptr : &column), inputType);
+    };
+    return spec;
+  }
+
+  PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
+    Relation from = fromClause(select);
+    std::function<Cursor()> open = from.open;
+    if (select.where) {
+      std::vector<const Expr*> found;
+      collectAggregates(select.where, found, false);
+      if (!found.empty()) {
+        throw Error(ErrorCode::Unsupported,
+                    "Cannot have aggregate function in WHERE clause (" + select.where->text + ").");
+      }
+      Computation condition = compile(*select.where, from.scope, nullptr).fn;
+      open = [open, condition] { return filterRows(open(), condition); };
+    }
+
+    std::vector<const Expr*> aggregates;
+    for (const SelectColumn& column : select.columns)
+      collectAggregates(column.expr, aggregates, false);
+    collectAggregates(select.having, aggregates, false);
+    for (const OrderItem& item : orderBy) collectAggregates(item.expr, aggregates, false);
+
+    const bool grouped = !select.groupBy.empty() || !aggregates.empty() || select.having;
+    Grouping grouping;
+    if (grouped) {
+      grouping.input = &from.scope;
+      std::vector<Computation> keys;
+      for (const ExprPtr& key : select.groupBy) {
+        collectAggregates(key, aggregates, false);
+        if (std::find_if(aggregates.begin(), aggregates.end(),
+                         [&](const Expr* a) { return a == key.get(); }) != aggregates.end()) {
+          failUnsupported("An aggregate in GROUP BY is");
+        }
+        Compiled compiled = compile(*key, from.scope, nullptr);
+        keys.push_back(compiled.fn);
+        grouping.keys.push_back(key);
+        grouping.keyTypes.push_back(compiled.type);
+        grouping.keyColumns.push_back(
+            key->kind == Expr::Kind::Column ? find(key->column, from.scope) : std::nullopt);
+      }
+      std::vector<AggregateSpec> specs;
+      for (const Expr* aggregate : aggregates) {
+        jet::DataType type = jet::DataType::Long;
+        specs.push_back(aggregateSpec(*aggregate, from.scope, type));
+        grouping.aggregates.push_back(aggregate);
+        grouping.aggregateTypes.push_back(type);
+      }
+      open = [open, keys, specs] { return aggregateRows(open(), keys, specs); };
+      if (select.having) {
+        Computation condition = compile(*select.having, from.scope, &grouping).fn;
+        open = [open, condition] { return filterRows(open(), condition); };
+      }
+    }
+    const Grouping* groupingUsed = grouped ? &grouping : nullptr;
+
+    // The select list.
+    std::vector<Output> outputs;
+    for (const SelectColumn& column : select.columns) {
+      if (column.allOf) {
+        if (grouped) failUnsupported("'*' in a query with GROUP BY or aggregates is");
+        bool any = false;
+        for (size_t i = 0; i < from.scope.columns.size(); ++i) {
+          const ScopeColumn& c = from.scope.columns[i];
+          if (!column.allOf->empty() && !base::equalsIgnoringCase(c.qualifier, *column.allOf)) {
+            continue;
+          }
+          any = true;
+          Output output;
+          output.value = slot(i, c.type);
+          output.name = c.name;
+          output.qualifier = c.qualifier;
+          output.plainColumn = output.named = true;
+          output.source = c.source;
+          outputs.push_back(std::move(output));
+        }
+        if (!any) {
+          throw Error(ErrorCode::UnknownColumn,
+                      "Unknown table '" + *column.allOf + "' in '" + *column.allOf + ".*'");
+        }
+        continue;
+      }
+      Output output;
+      output.expr = column.expr.get();
+      output.alias = column.alias;
+      output.value = compile(*column.expr, from.scope, groupingUsed);
+      if (column.expr->kind == Expr::Kind::Column) {
+        if (auto index = find(column.expr->column, from.scope)) {
+          output.plainColumn = true;
+          output.qualifier = from.scope.columns[*index].qualifier;
+          output.source = from.scope.columns[*index].source;
+          output.name = column.expr->column.name;
+          output.named = true;
+        }
+      }
+      if (column.alias) {
+        output.name = *column.alias;
+        output.named = true;
+        output.plainColumn = false;
+      }
+      outputs.push_back(std::move(output));
+    }
+    nameOutputs(outputs);
+
+    if (select.distinctRow && from.sources > 1) {
+      std::set<size_t> used;
+      bool computed = false;
+      for (const Output& output : outputs) {
+        if (output.source) {
+          used.insert(*output.source);
+        } else {
+          computed = true;
+        }
+      }
+      if (computed || used.size() < from.sources) {
+        failUnsupported("DISTINCTROW over a join whose output leaves out some of its tables is");
+      }
+    }
+
+    // ORDER BY keys beyond the output become hidden columns after it.
+    std::vector<Computation> values;
+    std::vector<jet::Column> columns;
+    for (const Output& output : outputs) {
+      values.push_back(output.value.fn);
+      jet::Column column;
+      column.name = output.name;
+      column.type = output.value.type;
+      columns.push_back(column);
+    }
+    std::vector<SortKey> sortKeys;
+    for (const OrderItem& item : orderBy) {
+      std::optional<size_t> index = outputIndex(*item.expr, outputs);
+      if (!index) {
+        values.push_back(compile(*item.expr, from.scope, groupingUsed).fn);
+        index = values.size() - 1;
+      }
+      sortKeys.push_back({*index, item.descending});
+    }
+    const size_t width = values.size();
+    const size_t visible = outputs.size();
+    open = [open, values] { return projectRows(open(), values); };
+    if (select.distinct) {
+      if (width != visible) {
+        failUnsupported("ORDER BY on an expression outside the select list of a DISTINCT query is");
+      }
+      open = [open, visible] { return distinctRows(open(), visible); };
+    }
+    if (!sortKeys.empty())
+      open = [open, sortKeys, width] { return sortRows(open(), sortKeys, width); };
+    if (select.top) open = withTop(open, select, sortKeys, width);
+    if (width != visible) {
+      std::vector<Computation> kept;
+      for (size_t i = 0; i < visible; ++i) kept.push_back(slot(i, jet::DataType::Long).fn);
+      open = [open, kept] { return projectRows(open(), kept); };
+    }
+    return {std::move(columns), std::move(open)};
+  }
+
+  static std::function<Cursor()> withTop(std::function<Cursor()> open, const Select& select,
+                                         const std::vector<SortKey>& sortKeys, size_t width) {
+    const jet::Value count = [&] {
+      const std::string digits = select.top->shown();
+      if (digits.find('.') != std::string::npos || digits.size() > 18) {
+        failUnsupported("TOP with a fraction or more than 18 digits is");
+      }
+      return jet::Value{static_cast<int64_t>(std::strtoll(digits.c_str(), nullptr, 10))};
+    }();
+    const auto n = static_cast<uint64_t>(std::get<int64_t>(count));
+    std::vector<size_t> ties;
+    for (const SortKey& key : sortKeys) ties.push_back(key.column);
+    const bool percent = select.topPercent;
+    return [open, n, percent, ties, width] { return topRows(open(), n, percent, ties, width); };
+  }
+
+  // An ORDER BY item naming an output column: by alias, by position, or the same expression.
+  static std::optional<size_t> outputIndex(const Expr& expr, const std::vector<Output>& outputs) {
+    if (expr.kind == Expr::Kind::Number) {
+      const std::string& digits = expr.text;
+      if (digits.find('.') == std::string::npos && digits.size() < 6 && digits[0] != '-') {
+        const size_t position = std::strtoul(digits.c_str(), nullptr, 10);
+        if (position >= 1 && position <= outputs.size()) return position - 1;
+      }
+      return std::nullopt;
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      const Output& output = outputs[i];
+      if (output.alias && expr.kind == Expr::Kind::Column && expr.column.qualifier.empty() &&
+          base::equalsIgnoringCase(*output.alias, expr.column.name)) {
+        return i;
+      }
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      if (outputs[i].expr && outputs[i].expr->text == expr.text) return i;
+    }
+    return std::nullopt;
+  }
+
+  // Plain columns keep their names, qualified when two would share one; unnamed expressions
+  // are Expr1000, Expr1001, ...
+  static void nameOutputs(std::vector<Output>& outputs) {
+    std::vector<bool> clashes(outputs.size(), false);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      for (size_t j = 0; j < outputs.size(); ++j) {
+        if (j != i && outputs[i].plainColumn && outputs[j].plainColumn &&
+            base::equalsIgnoringCase(outputs[i].name, outputs[j].name) &&
+            !base::equalsIgnoringCase(outputs[i].qualifier, outputs[j].qualifier)) {
+          clashes[i] = true;
+        }
+      }
+    }
+    std::unordered_set<std::string> taken;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      if (!outputs[i].named) continue;
+      if (clashes[i]) outputs[i].name = outputs[i].qualifier + "." + outputs[i].name;
+      taken.insert(folded(outputs[i].name));
+    }
+    int number = kFirstExpressionNumber;
+    for (Output& output : outputs) {
+      if (output.named) continue;
+      do {
+        output.name = "Expr" + std::to_string(number++);
+      } while (taken.count(folded(output.name)) != 0);
+      taken.insert(folded(output.name));
+    }
+  }
+
+  // ---- UNION ----
+
+  PlannedQuery planUnion(const Query& query) {
+    std::vector<PlannedQuery> parts;
+    for (const Select& select : query.parts) parts.push_back(planSelect(select, {}));
+    const size_t width = parts[0].columns.size();
+    for (const PlannedQuery& part : parts) {
+      if (part.columns.size() != width) {
+        throw Error(ErrorCode::Unsupported,
+                    "The number of columns in the two selected tables or queries of a union "
+                    "query do not match.");
+      }
+    }
+    bool distinct = false;
+    for (bool all : query.unionAll) distinct = distinct || !all;
+    std::vector<std::function<Cursor()>> inputs;
+    for (const PlannedQuery& part : parts) inputs.push_back(part.open);
+    std::function<Cursor()> open = [inputs] { return concatenateRows(inputs); };
+    std::vector<jet::Column> columns = parts[0].columns;
+    if (distinct) {
+      if (std::find(query.unionAll.begin(), query.unionAll.end(), true) != query.unionAll.end()) {
+        failUnsupported("A union mixing UNION and UNION ALL is");
+      }
+      open = [open, width] { return distinctRows(open(), width); };
+    }
+    std::vector<SortKey> keys;
+    for (const OrderItem& item : query.orderBy) {
+      std::optional<size_t> index;
+      const Expr& expr = *item.expr;
+      if (expr.kind == Expr::Kind::Number && expr.text.find('.') == std::string::npos &&
+          expr.text.size() < 6 && expr.text[0] != '-') {
+        const size_t position = std::strtoul(expr.text.c_str(), nullptr, 10);
+        if (position >= 1 && position <= width) index = position - 1;
+      } else if (expr.kind == Expr::Kind::Column) {
+        for (size_t i = 0; i < width && !index; ++i) {
+          if (base::equalsIgnoringCase(columns[i].name, expr.column.name)) index = i;
+        }
+      }
+      if (!index)
+        failUnsupported("ORDER BY '" + expr.text + "' of a union, not an output column, is");
+      keys.push_back({*index, item.descending});
+    }
+    if (!keys.empty()) open = [open, keys, width] { return sortRows(open(), keys, width); };
+    return {std::move(columns), std::move(open)};
+  }
+
+  const jet::TableSource& source_;
+  const ParameterValues& parameters_;
+  std::vector<std::string>& missing_;
+  std::vector<const Scope*> outer_;  // of the queries a subquery sits in
+};
+
+}  // namespace
+
+std::string parameterKey(std::string_view name) {
+  std::string key;
+  for (char c : name) {
+    if (c != '[' && c != ']') key += c;
+  }
+  return folded(key);
+}
+
+MissingParameters::MissingParameters(std::vector<std::string> names)
+    : Error(ErrorCode::MissingParameter, "No value given for one or more required parameters."),
+      names_(std::move(names)) {}
+
+PlannedQuery planQuery(const Query& query, const jet::TableSource& source,
+                       const ParameterValues& parameters) {
+  std::vector<std::string> missing;
+  PlannedQuery planned = Planner(source, parameters, missing).plan(query);
+  if (!missing.empty()) throw MissingParameters(std::move(missing));
+  return planned;
+}
+
+}  // namespace sql

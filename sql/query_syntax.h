@@ -1,0 +1,99 @@
+#pragma once
+// A parsed query in Access's SQL: expressions, SELECTs with their FROM trees, and unions,
+// before any name is looked up.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/value.h"
+#include "sql/number_literal.h"
+#include "sql/statement.h"
+#include "sql/token.h"
+
+namespace sql {
+
+struct Query;
+struct Expr;
+using ExprPtr = std::shared_ptr<const Expr>;
+
+struct Expr {
+  enum class Kind {
+    Constant,   // value: Null, True/False, text or a date
+    Number,     // number as written
+    Column,     // column: [qualifier.]name, or a parameter when no field has that name
+    Unary,      // op: "-", "NOT"; args[0]
+    Binary,     // op: + - * / \ MOD ^ & = <> < <= > >= AND OR XOR EQV IMP; args[0], args[1]
+    Function,   // op: the name in upper case; args
+    Aggregate,  // op: SUM COUNT AVG MIN MAX FIRST LAST STDEV STDEVP VAR VARP; args[0] or star
+    Between,    // args: value, low, high; negated
+    In,         // args[0] IN (args[1..]) or IN (subquery); negated
+    IsNull,     // args[0]; negated for IS NOT NULL
+    Like,       // args[0] LIKE args[1]; negated
+    Exists,     // EXISTS (subquery)
+    Subquery,   // (subquery) giving one value
+  };
+  Kind kind = Kind::Constant;
+  Position position;
+  jet::Value value;
+  std::optional<NumberLiteral> number;
+  ColumnName column;
+  std::string op;
+  std::vector<ExprPtr> args;
+  bool negated = false;
+  bool star = false;  // COUNT(*)
+  std::shared_ptr<const Query> subquery;
+  std::string text;  // as written, for messages and for matching GROUP BY items
+};
+
+struct SelectColumn {
+  ExprPtr expr;                      // null for * and t.*
+  std::optional<std::string> alias;  // AS alias
+  std::optional<std::string> allOf;  // * (empty) or t.* (t)
+};
+
+enum class JoinKind { Inner, Left, Right };
+
+struct FromItem {
+  enum class Kind { Table, Derived, Join };
+  Kind kind = Kind::Table;
+  Position position;
+  std::string name;   // Table
+  std::string alias;  // Table, Derived; empty if none
+  std::shared_ptr<const Query> derived;
+  JoinKind join = JoinKind::Inner;
+  std::shared_ptr<const FromItem> left, right;
+  ExprPtr on;
+};
+
+struct OrderItem {
+  ExprPtr expr;
+  bool descending = false;
+};
+
+struct Select {
+  bool distinct = false;
+  bool distinctRow = false;
+  std::optional<NumberLiteral> top;
+  bool topPercent = false;
+  std::vector<SelectColumn> columns;
+  std::vector<FromItem> from;  // joined by commas
+  ExprPtr where, having;
+  std::vector<ExprPtr> groupBy;
+};
+
+struct Parameter {
+  std::string name;
+  std::string type;  // as declared, e.g. "Long", "Text(255)"
+};
+
+struct Query {
+  std::vector<Parameter> parameters;
+  std::vector<Select> parts;   // one, or the parts of a union
+  std::vector<bool> unionAll;  // between parts[i] and parts[i + 1]
+  std::vector<OrderItem> orderBy;
+};
+
+}  // namespace sql
