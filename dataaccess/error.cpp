@@ -40,6 +40,7 @@ uint32_t codeOf(sql::ErrorCode code) {
     case sql::ErrorCode::UnknownColumn: return codes::kNoSuchColumn;
     case sql::ErrorCode::TypeMismatch: return codes::kTypeMismatch;
     case sql::ErrorCode::Overflow: return codes::kOverflow;
+    case sql::ErrorCode::MissingParameter: return codes::kNoSuchColumn;  // DB_E_PARAMNOTOPTIONAL
   }
   return codes::kUnspecified;
 }
