@@ -144,11 +144,21 @@ std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int 
   // 128 bits hold, and rounding either of them first could round the sum twice. Totals of
   // values that carry their own scale are rare enough not to need a faster way.
   const int scale = std::max(a.scale, b.scale);
-  std::string x = digitsOf(a.magnitude) + std::string(scale - a.scale, '0');
-  std::string y = digitsOf(b.magnitude) + std::string(scale - b.scale, '0');
-  const size_t width = std::max(x.size(), y.size()) + 1;
-  x.insert(0, width - x.size(), '0');
-  y.insert(0, width - y.size(), '0');
+  const std::string digitsA = digitsOf(a.magnitude);
+  const std::string digitsB = digitsOf(b.magnitude);
+  const size_t width = std::max(digitsA.size() + (scale - a.scale),
+                                digitsB.size() + (scale - b.scale)) +
+                       1;  // room for a carry
+  // Both at the common scale, padded with zeros in front to the same width.
+  auto aligned = [&](const std::string& digits, uint8_t ownScale) {
+    const size_t trailing = static_cast<size_t>(scale - ownScale);
+    std::string out(width - digits.size() - trailing, '0');
+    out += digits;
+    out.append(trailing, '0');
+    return out;
+  };
+  std::string x = aligned(digitsA, a.scale);
+  std::string y = aligned(digitsB, b.scale);
   bool negative = a.negative && a.magnitude != 0;
   const bool subtract = negative != (b.negative && b.magnitude != 0) && b.magnitude != 0;
   if (subtract && x < y) {  // equal widths: the text order is the order of the numbers
@@ -163,15 +173,17 @@ std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int 
   }
   // The places beyond `kept` significant digits are rounded off, half away from zero; a carry
   // into a new digit leaves a zero at the end, dropped exactly in the second step.
+  // The digits kept are x[0, end): the ones rounded off are left where they are.
   int places = scale;
+  size_t end = x.size();
+  const auto firstDigit = [&] { return std::min(x.find_first_not_of('0'), end); };
   for (int pass = 0; pass < 2; ++pass) {
-    const size_t first = std::min(x.find_first_not_of('0'), x.size());
-    const int excess = std::min(static_cast<int>(x.size() - first) - kept, places);
+    const int excess = std::min(static_cast<int>(end - firstDigit()) - kept, places);
     if (excess <= 0) break;
-    const bool up = x[x.size() - excess] >= '5';
-    x.resize(x.size() - excess);
+    const bool up = x[end - excess] >= '5';
+    end -= static_cast<size_t>(excess);
     places -= excess;
-    for (size_t i = x.size(); up && i-- > 0;) {
+    for (size_t i = end; up && i-- > 0;) {
       if (x[i] == '9') {
         x[i] = '0';
         continue;
@@ -180,10 +192,10 @@ std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int 
       break;
     }
   }
-  const size_t first = std::min(x.find_first_not_of('0'), x.size());
-  if (static_cast<int>(x.size() - first) > kept) return std::nullopt;
+  const size_t first = firstDigit();
+  if (static_cast<int>(end - first) > kept) return std::nullopt;
   Decimal sum;
-  for (size_t i = first; i < x.size(); ++i) sum.magnitude = sum.magnitude * 10 + (x[i] - '0');
+  for (size_t i = first; i < end; ++i) sum.magnitude = sum.magnitude * 10 + (x[i] - '0');
   sum.scale = static_cast<uint8_t>(places);
   sum.negative = negative && sum.magnitude != 0;
   return sum;
