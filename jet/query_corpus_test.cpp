@@ -11,6 +11,7 @@
 #include "jet/query_sql_text.h"
 #include "jet/test_corpus.h"
 #include "jet/testing/json.h"
+#include "jet/writer.h"
 
 namespace jet {
 namespace {
@@ -82,6 +83,37 @@ TEST(QueryCorpus, KindsAndTextsAreThoseAccessShows) {
   }
   // Five files of nine queries and one of sixteen.
   EXPECT_EQ(compared, 61u);
+}
+
+// Written by our writer from the texts Access shows, every query but a pass-through one
+// (which needs its connection) reads back to the same text, kind and all.
+TEST(QueryCorpus, WrittenFromTheirTextTheyReadBackTheSame) {
+  if (!std::filesystem::exists(QUERY_EXPECTED_FILE))
+    GTEST_SKIP() << "expected results " << QUERY_EXPECTED_FILE << " not found";
+  size_t written = 0;
+  for (const Json& file : expectedFiles()) {
+    const Json& expectedQueries = file["queries"];
+    if (expectedQueries.isNull()) continue;
+    Writer writer;
+    std::vector<const Json*> wanted;
+    for (const Json& expected : expectedQueries.array()) {
+      if (expected["kind"].string() == "pass-through") continue;
+      SCOPED_TRACE(expected["name"].string());
+      writer.addQuery(expected["name"].string(), expected["sql"].string());
+      wanted.push_back(&expected);
+    }
+    const auto database = Database::openBytes(writer.bytes());
+    const std::vector<QueryDefinition> queries = readQueryDefinitions(*database);
+    ASSERT_EQ(queries.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      SCOPED_TRACE((*wanted[i])["name"].string());
+      EXPECT_EQ(queries[i].name, (*wanted[i])["name"].string());
+      EXPECT_EQ(queryKindName(queries[i].kind), (*wanted[i])["kind"].string());
+      EXPECT_EQ(comparable(querySqlText(queries[i])), comparable((*wanted[i])["sql"].string()));
+      ++written;
+    }
+  }
+  EXPECT_EQ(written, 56u);  // 61 less the five pass-through queries
 }
 
 // Form and report record sources are read too, though not listed: a file with 56 of them.

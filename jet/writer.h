@@ -87,8 +87,8 @@ class Writer {
   // its rows of MSysQueries, stored as given, in that order. Names share one space with
   // tables.
   void addQuery(const std::string& name, uint32_t catalogueFlags, std::span<const QueryRow> rows);
-  // Adds a select or union query written in SQL, stored as Access stores it (see
-  // jet/writer_query_text.h for what can be written).
+  // Adds a query written in SQL, stored as Access stores it (see jet/writer_query_text.h for
+  // what can be written: every kind but pass-through).
   void addQuery(const std::string& name, std::string_view sql);
 
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its

@@ -343,15 +343,44 @@ class FromReader {
   size_t at_ = 0;
 };
 
-// The clauses of one SELECT statement, each from its keyword to the next one.
-void splitSelect(std::string_view text, QueryDefinition& query) {
+// A table or column name at the start of text, in brackets or not; returns what follows.
+std::string_view takeName(std::string_view text, std::string& name) {
+  text = trim(text);
+  size_t end = 0;
+  if (!text.empty() && text.front() == '[') {
+    end = closingOf(text, 0) + 1;
+  } else {
+    while (end < text.size() && (isWordByte(text[end]) || text[end] == '.')) ++end;
+  }
+  if (end == 0) refuse("a name expected at: " + std::string(text.substr(0, 40)));
+  name = unbracketed(text.substr(0, end));
+  return trim(text.substr(end));
+}
+
+// The table a make-table or append query writes, [IN 'path'] when it lies in another
+// database; returns what follows.
+std::string_view takeTableWritten(std::string_view text, QueryDefinition& query) {
+  std::string_view rest = takeName(text, query.target);
+  if (upper(rest.substr(0, 3)) == "IN " || upper(rest.substr(0, 3)) == "IN'") {
+    rest = trim(rest.substr(2));
+    if (rest.empty() || rest.front() != '\'') refuse("IN needs the path in quotes");
+    const size_t close = closingOf(rest, 0);
+    query.targetDatabase = std::string(rest.substr(1, close - 1));
+    rest = trim(rest.substr(close + 1));
+  }
+  return rest;
+}
+
+// The clauses of one SELECT statement (or DELETE, which has the same clauses), each from its
+// keyword to the next one.
+void splitSelect(std::string_view text, QueryDefinition& query, const char* verb = "SELECT") {
   struct Clause {
     const char* first;
     const char* second;  // for two-word keywords
     std::string_view body;
     bool present = false;
   };
-  std::array<Clause, 8> clauses = {{{"SELECT", nullptr, {}},
+  std::array<Clause, 8> clauses = {{{verb, nullptr, {}},
                                     {"INTO", nullptr, {}},
                                     {"FROM", nullptr, {}},
                                     {"WHERE", nullptr, {}},
@@ -360,8 +389,8 @@ void splitSelect(std::string_view text, QueryDefinition& query) {
                                     {"ORDER", "BY", {}},
                                     {"WITH", "OWNERACCESS", {}}}};
   const TopLevel top = topLevel(text);
-  if (top.words.empty() || top.words.front().upper != "SELECT" || top.words.front().start != 0)
-    refuse("only SELECT and UNION queries can be written, not: " + std::string(text.substr(0, 40)));
+  if (top.words.empty() || top.words.front().upper != verb || top.words.front().start != 0)
+    refuse(std::string(verb) + " expected at: " + std::string(text.substr(0, 40)));
   size_t current = 0;
   size_t bodyStart = top.words.front().end;
   clauses[0].present = true;
@@ -422,8 +451,10 @@ void splitSelect(std::string_view text, QueryDefinition& query) {
     query.options |= query_option::kTop;
     if (!takeWord("PERCENT").empty()) query.options |= query_option::kPercent;
   }
-  if (select.empty()) refuse("SELECT without columns");
-  for (const std::string_view item : splitAtCommas(select)) {
+  const bool deleting = std::string_view(verb) == "DELETE";
+  if (select.empty() && !deleting) refuse("SELECT without columns");
+  for (const std::string_view item :
+       select.empty() ? std::vector<std::string_view>() : splitAtCommas(select)) {
     if (item == "*") {
       query.options |= query_option::kAllFields;
     } else {
@@ -431,9 +462,9 @@ void splitSelect(std::string_view text, QueryDefinition& query) {
     }
   }
   if (clauses[1].present) {
+    if (query.kind != QueryKind::Select) refuse("INTO in this place cannot be written");
     query.kind = QueryKind::MakeTable;
-    query.target = unbracketed(clauses[1].body);
-    if (query.target.empty() || query.target.find(' ') != std::string::npos)
+    if (!takeTableWritten(clauses[1].body, query).empty())
       refuse("INTO needs one table name: " + std::string(clauses[1].body));
   }
   if (clauses[2].present) FromReader(clauses[2].body, query).read();
@@ -464,6 +495,113 @@ void splitSelect(std::string_view text, QueryDefinition& query) {
   for (const size_t c : {2, 3, 4, 5, 6}) {
     if (clauses[c].present && clauses[c].body.empty())
       refuse(std::string(clauses[c].first) + " without its text");
+  }
+}
+
+// The index of the first word with that text at or after `from`, if any.
+std::optional<size_t> findWord(const std::vector<Word>& words, std::string_view upperWord,
+                               size_t from = 0) {
+  for (size_t w = from; w < words.size(); ++w) {
+    if (words[w].upper == upperWord) return w;
+  }
+  return std::nullopt;
+}
+
+// TRANSFORM value SELECT ... PIVOT column heading: the value first among the columns, the
+// row headings next, the column heading last; the column heading is grouped too.
+void splitCrosstab(std::string_view text, const std::vector<Word>& words, QueryDefinition& query) {
+  const std::optional<size_t> select = findWord(words, "SELECT");
+  std::optional<size_t> pivot;
+  for (size_t w = words.size(); w-- > 0 && !pivot;) {
+    if (words[w].upper == "PIVOT") pivot = w;
+  }
+  if (!select || !pivot || *pivot < *select) refuse("TRANSFORM needs a SELECT and then a PIVOT");
+  QueryColumn value =
+      outputColumn(trim(text.substr(words[0].end, words[*select].start - words[0].end)));
+  if (value.expression.empty()) refuse("TRANSFORM needs its value");
+  const std::string_view heading = trim(text.substr(words[*pivot].end));
+  if (heading.empty()) refuse("PIVOT needs its column heading");
+  if (findWord(topLevel(heading).words, "IN"))
+    refuse("PIVOT ... In (...), a fixed list of column headings, cannot be written");
+  query.kind = QueryKind::Crosstab;
+  splitSelect(trim(text.substr(words[*select].start, words[*pivot].start - words[*select].start)),
+              query);
+  for (QueryColumn& column : query.columns) column.flag = crosstab_role::kRowHeading;
+  for (QueryGroupItem& item : query.groupBy) item.flag = crosstab_role::kRowHeading;
+  value.flag = crosstab_role::kValue;
+  query.columns.insert(query.columns.begin(), std::move(value));
+  query.columns.push_back({std::string(heading), {}, {}, crosstab_role::kColumnHeading});
+  query.groupBy.push_back({std::string(heading), crosstab_role::kColumnHeading});
+}
+
+// INSERT INTO table [(columns)] SELECT ... or VALUES (...)
+void splitAppend(std::string_view text, const std::vector<Word>& words, QueryDefinition& query) {
+  if (words.size() < 2 || words[1].upper != "INTO") refuse("INSERT needs INTO");
+  query.kind = QueryKind::Append;
+  std::string_view rest = takeTableWritten(text.substr(words[1].end), query);
+  std::vector<std::string> targets;
+  if (!rest.empty() && rest.front() == '(') {
+    const size_t close = closingBracketOf(rest, 0);
+    for (const std::string_view item : splitAtCommas(rest.substr(1, close - 1)))
+      targets.push_back(unbracketed(item));
+    rest = trim(rest.substr(close + 1));
+  }
+  const TopLevel top = topLevel(rest);
+  if (!top.words.empty() && top.words.front().start == 0 && top.words.front().upper == "VALUES") {
+    rest = trim(rest.substr(top.words.front().end));
+    if (rest.empty() || rest.front() != '(' || closingBracketOf(rest, 0) != rest.size() - 1)
+      refuse("VALUES needs its list in brackets");
+    for (const std::string_view item : splitAtCommas(rest.substr(1, rest.size() - 2)))
+      query.columns.push_back({std::string(item), {}, {}, kAppendValueItem});
+  } else {
+    splitSelect(rest, query);
+  }
+  if (targets.empty()) return;
+  if (targets.size() != query.columns.size())
+    refuse(std::to_string(targets.size()) + " columns to write and " +
+           std::to_string(query.columns.size()) + " values");
+  for (size_t i = 0; i < targets.size(); ++i) query.columns[i].target = std::move(targets[i]);
+}
+
+// The offset of the first '=' outside quotes, brackets and parentheses.
+size_t topLevelEquals(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (opensQuoted(text[i])) {
+      i = closingOf(text, i);
+    } else if (text[i] == '(') {
+      i = closingBracketOf(text, i);
+    } else if (text[i] == '=') {
+      return i;
+    }
+  }
+  refuse("SET needs column = value, not: " + std::string(text));
+}
+
+// UPDATE [DISTINCTROW] sources SET column = value, ... [WHERE ...]
+void splitUpdate(std::string_view text, const std::vector<Word>& words, QueryDefinition& query) {
+  query.kind = QueryKind::Update;
+  const std::optional<size_t> set = findWord(words, "SET");
+  if (!set) refuse("UPDATE needs SET");
+  size_t fromStart = words[0].end;
+  if (words.size() > 1 && words[1].upper == "DISTINCTROW") {
+    query.options |= query_option::kDistinctRow;
+    fromStart = words[1].end;
+  }
+  FromReader(trim(text.substr(fromStart, words[*set].start - fromStart)), query).read();
+  const std::optional<size_t> where = findWord(words, "WHERE", *set);
+  const size_t setEnd = where ? words[*where].start : text.size();
+  for (const std::string_view item :
+       splitAtCommas(text.substr(words[*set].end, setEnd - words[*set].end))) {
+    const size_t equals = topLevelEquals(item);
+    const std::string target(trim(item.substr(0, equals)));
+    const std::string value(trim(item.substr(equals + 1)));
+    if (target.empty() || value.empty())
+      refuse("SET needs column = value, not: " + std::string(item));
+    query.columns.push_back({value, {}, target, 0});
+  }
+  if (where) {
+    query.where = std::string(trim(text.substr(words[*where].end)));
+    if (query.where.empty()) refuse("WHERE without its text");
   }
 }
 
@@ -523,19 +661,40 @@ QueryDefinition splitQueryText(std::string_view sql) {
     text = trim(text.substr(end + 1));
     top = topLevel(text);
   }
+  if (!top.words.empty() && top.words.front().start == 0 &&
+      (top.words.front().upper == "CREATE" || top.words.front().upper == "ALTER" ||
+       top.words.front().upper == "DROP")) {
+    if (!query.parameters.empty()) refuse("a data-definition statement takes no PARAMETERS");
+    query.kind = QueryKind::DataDefinition;
+    query.statement = std::string(text);  // stored as written
+    return query;
+  }
   if (!top.semicolons.empty()) {
     if (top.semicolons.front() != text.size() - 1) refuse("text after the statement's ';'");
     text = trim(text.substr(0, text.size() - 1));
     top = topLevel(text);
   }
   if (text.empty()) refuse("no statement");
-  for (const Word& word : top.words) {
-    if (word.upper == "UNION") {
+  const std::string verb =
+      top.words.empty() || top.words.front().start != 0 ? std::string() : top.words.front().upper;
+  if (verb == "SELECT" || text.front() == '(') {
+    if (findWord(top.words, "UNION")) {
       splitUnion(text, top.words, query);
-      return query;
+    } else {
+      splitSelect(text, query);
     }
+  } else if (verb == "TRANSFORM") {
+    splitCrosstab(text, top.words, query);
+  } else if (verb == "INSERT") {
+    splitAppend(text, top.words, query);
+  } else if (verb == "UPDATE") {
+    splitUpdate(text, top.words, query);
+  } else if (verb == "DELETE") {
+    query.kind = QueryKind::Delete;
+    splitSelect(text, query, "DELETE");
+  } else {
+    refuse("a statement this program cannot write: " + std::string(text.substr(0, 40)));
   }
-  splitSelect(text, query);
   return query;
 }
 

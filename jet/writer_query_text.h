@@ -1,14 +1,18 @@
 #pragma once
-// Splits the SQL text of a select or union query into the parts Access stores for it, the
-// inverse of jet/query_sql_text.h: what `mdbtool make` and tests write.
+// Splits the SQL text of a query into the parts Access stores for it, the inverse of
+// jet/query_sql_text.h: what `mdbtool make` and tests write.
 //
-//   PARAMETERS name type, ...;
+//   [PARAMETERS name type, ...;]
 //   SELECT [DISTINCT | DISTINCTROW] [TOP n [PERCENT]] columns [INTO table]
 //   FROM sources joined by INNER, LEFT or RIGHT JOIN ... ON, nested in brackets, or commas;
 //        a source may be a derived table, (SELECT ...) AS alias
-//   [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]] [WITH OWNERACCESS OPTION];
-//   or parts joined by UNION [ALL]
-// Expressions are stored as written. Anything else is refused with a WriteError naming it.
+//   [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]] [WITH OWNERACCESS OPTION]
+// or parts joined by UNION [ALL]; TRANSFORM value SELECT ... PIVOT column heading (without a
+// fixed In list); INSERT INTO table [(columns)] SELECT ... or VALUES (...); UPDATE sources
+// SET column = value, ... [WHERE ...]; DELETE [columns] FROM ... [WHERE ...]; and CREATE,
+// ALTER or DROP statements, stored whole. Pass-through queries, which need a connection,
+// are not written. Expressions are stored as written. Anything else is refused with a
+// WriteError naming it.
 
 #include <string_view>
 

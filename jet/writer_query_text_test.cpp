@@ -60,6 +60,22 @@ TEST(WriterQueryText, LayoutIsAccesss) {
 }
 
 // A join row names the sources its condition names, as Access stores them.
+// Shapes of the other kinds beyond those of the files made by Access.
+TEST(WriterQueryText, OtherKindsReadBackToTheSameText) {
+  const std::vector<std::string> texts = {
+      "TRANSFORM Sum(S.n) AS Total\nSELECT S.region, S.city\nFROM S\nWHERE S.n > 0\nGROUP BY "
+      "S.region, S.city\nPIVOT Format(S.day,\"yyyy\");",
+      "INSERT INTO [order lines] IN 'C:\\other.mdb' ([line no], Qty)\nSELECT DISTINCT T.a, "
+      "T.b\nFROM T;",
+      "UPDATE DISTINCTROW A INNER JOIN B ON A.k = B.k\nSET A.v = B.v, [new total] = "
+      "IIf(B.v=1,\"a=b\",0)\nWHERE B.v Is Not Null;",
+      "DELETE\nFROM T\nWHERE T.a<0;",
+      "SELECT T.a INTO [old orders] IN 'C:\\old.mdb'\nFROM T;",
+      "DELETE DISTINCTROW T.*\nFROM T INNER JOIN U ON T.k = U.k;",
+  };
+  for (const std::string& text : texts) EXPECT_EQ(readBack(text), text);
+}
+
 TEST(WriterQueryText, JoinRowsNameTheSourcesOfTheirCondition) {
   const QueryDefinition query = splitQueryText(
       "SELECT a FROM (Table2 INNER JOIN Table1 ON Table2.col1 = Table1.col2) RIGHT JOIN Table3 "
@@ -78,8 +94,16 @@ TEST(WriterQueryText, JoinRowsNameTheSourcesOfTheirCondition) {
 
 TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"INSERT INTO T (a) VALUES (1)", "only SELECT and UNION queries can be written"},
-      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c", "only SELECT and UNION"},
+      {"EXECUTE Proc1", "a statement this program cannot write: EXECUTE Proc1"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c In (1, 2)", "PIVOT ... In (...)"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b", "TRANSFORM needs a SELECT and then a PIVOT"},
+      {"INSERT T (a) VALUES (1)", "INSERT needs INTO"},
+      {"INSERT INTO T (a, b) VALUES (1)", "2 columns to write and 1 values"},
+      {"INSERT INTO T (a) VALUES 1", "VALUES needs its list in brackets"},
+      {"INSERT INTO T (a) SELECT b INTO U FROM V", "INTO in this place cannot be written"},
+      {"UPDATE T WHERE a = 1", "UPDATE needs SET"},
+      {"UPDATE T SET a WHERE b = 1", "SET needs column = value"},
+      {"PARAMETERS p Long; CREATE TABLE T (a INT)", "takes no PARAMETERS"},
       {"SELECT a FROM T WHERE b = 'open", "a ' that is never closed"},
       {"SELECT a FROM T WHERE (b = 1", "a '(' that is never closed"},
       {"SELECT a) FROM T", "a ')' without its '('"},

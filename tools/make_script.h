@@ -6,7 +6,8 @@
 //   generate N            adds N rows: row i (from 0) holds i mod 100 in whole-number,
 //                         currency and decimal columns, (i mod 100)/4 in single and double
 //                         columns, "row i" in text and memo columns, NULL in the others
-//   query NAME SQL        adds a saved select or union query (see jet/writer_query_text.h);
+//   query NAME SQL        adds a saved query of any kind but pass-through (see
+//                         jet/writer_query_text.h);
 //                         a NAME with spaces is written in brackets
 // Empty lines and lines starting with # are skipped.
 

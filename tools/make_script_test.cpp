@@ -117,8 +117,7 @@ TEST(MakeScript, ErrorsNameTheLine) {
       {"query [Q SELECT 1\n", "line 1: `query` needs a name and a statement"},
       {"table t\ncolumn a long\nquery t SELECT a FROM t\n",
        "line 3: query \"t\": the name is used twice"},
-      {"query Q DELETE FROM t\n",
-       "line 1: query \"Q\": only SELECT and UNION queries can be written"},
+      {"query Q EXECUTE t\n", "line 1: query \"Q\": a statement this program cannot write"},
       {"", "end of input: no table"},
       {"table t\n", "end of input: table \"t\" has no columns"},
   };

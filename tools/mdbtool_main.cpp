@@ -68,10 +68,12 @@ const char kUsage[] =
     "  generate N          N rows; row i (from 0) holds i mod 100 in whole-number, currency\n"
     "                      and decimal columns, (i mod 100)/4 in single and double columns,\n"
     "                      \"row i\" in text and memo columns, NULL in the others\n"
-    "  query NAME SQL      a saved select or union query (PARAMETERS, SELECT with DISTINCT,\n"
-    "                      DISTINCTROW, TOP n [PERCENT], INTO, FROM with joins and derived\n"
-    "                      tables, WHERE, GROUP BY, HAVING, ORDER BY; or parts joined by\n"
-    "                      UNION [ALL]), on one line; [NAME] when the name has spaces\n";
+    "  query NAME SQL      a saved query, its statement on one line; [NAME] when the name has\n"
+    "                      spaces. [PARAMETERS ...;] then SELECT (DISTINCT, DISTINCTROW,\n"
+    "                      TOP n [PERCENT], INTO, FROM with joins and derived tables, WHERE,\n"
+    "                      GROUP BY, HAVING, ORDER BY), parts joined by UNION [ALL], TRANSFORM\n"
+    "                      ... PIVOT (no In list), INSERT INTO, UPDATE, DELETE, or CREATE,\n"
+    "                      ALTER and DROP statements; not pass-through queries\n";
 
 // Standard output through one buffer, written in large pieces.
 class Output {
