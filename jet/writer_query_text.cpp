@@ -31,11 +31,22 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// Access names hold no brackets and no control characters; a name that did could not be
+// written back in brackets.
+std::string checkedName(std::string_view name) {
+  for (const char c : name) {
+    if (c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20)
+      refuse("not a name Access allows: " + std::string(name));
+  }
+  if (name.empty()) refuse("an empty name");
+  return std::string(name);
+}
+
 std::string unbracketed(std::string_view name) {
   name = trim(name);
   if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
     name = name.substr(1, name.size() - 2);
-  return std::string(name);
+  return checkedName(name);
 }
 
 // From an opening quote, bracket or '#' at `at`, the offset of its closing one; a quote
@@ -221,7 +232,7 @@ class FromReader {
     skipSpace();
     if (at_ < text_.size() && text_[at_] == '[') {
       const size_t close = closingOf(text_, at_);
-      std::string found(text_.substr(at_ + 1, close - at_ - 1));
+      std::string found = checkedName(text_.substr(at_ + 1, close - at_ - 1));
       at_ = close + 1;
       return found;
     }

@@ -119,6 +119,8 @@ TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
       {"SELECT a, , b FROM T", "an empty item in a list"},
       {"SELECT a FROM T WHERE", "WHERE without its text"},
       {"", "no statement"},
+      {"INSERT INTO T ([a [b], c) VALUES (1, 2)", "not a name Access allows: a [b"},
+      {"SELECT a AS [x\ty] FROM T", "not a name Access allows"},
   };
   for (const auto& [sql, message] : cases) {
     Writer writer;
