@@ -1,6 +1,7 @@
 #include "jet/query_definition.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <variant>
@@ -70,7 +71,8 @@ std::optional<QueryKind> kindFromCatalogue(uint32_t flags) {
 
 // A statement stored whole may end with a NUL or a line break, which are no part of it.
 std::string statementText(std::string text) {
-  while (!text.empty() && (text.back() == '\0' || text.back() == '\r' || text.back() == '\n'))
+  while (!text.empty() &&
+         (text.back() == '\0' || std::isspace(static_cast<unsigned char>(text.back()))))
     text.pop_back();
   return text;
 }
