@@ -309,6 +309,14 @@ class FromReader {
       takeWord("ON");
       const std::string condition(trim(onCondition()));
       if (condition.empty()) refuse("a join without its ON condition");
+      // Brackets around a whole join are not kept, so its condition must not read as clauses.
+      for (const Word& word : topLevel(condition).words) {
+        for (const char* clause : {"SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION",
+                                   "INTO", "TRANSFORM", "PIVOT", "WITH"}) {
+          if (word.upper == clause)
+            refuse(std::string(clause) + " inside a join's ON condition: " + condition);
+        }
+      }
       query_.joins.push_back({nameIn(left, condition), nameIn(right, condition), condition, *type});
       left.insert(left.end(), right.begin(), right.end());
     }
@@ -604,7 +612,9 @@ void splitUpdate(std::string_view text, const std::vector<Word>& words, QueryDef
   for (const std::string_view item :
        splitAtCommas(text.substr(words[*set].end, setEnd - words[*set].end))) {
     const size_t equals = topLevelEquals(item);
-    const std::string target(trim(item.substr(0, equals)));
+    std::string target(trim(item.substr(0, equals)));
+    // A bare column name, or a reference such as T.a or [T].[a], kept as written.
+    if (target.find_first_of(".[") == std::string::npos) target = checkedName(target);
     const std::string value(trim(item.substr(equals + 1)));
     if (target.empty() || value.empty())
       refuse("SET needs column = value, not: " + std::string(item));

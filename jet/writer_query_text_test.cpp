@@ -121,6 +121,8 @@ TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
       {"", "no statement"},
       {"INSERT INTO T ([a [b], c) VALUES (1, 2)", "not a name Access allows: a [b"},
       {"SELECT a AS [x\ty] FROM T", "not a name Access allows"},
+      {"UPDATE T SET a] = 1", "not a name Access allows: a]"},
+      {"SELECT a FROM (T INNER JOIN U ON T.k = U.k WHERE 1)", "WHERE inside a join's ON condition"},
   };
   for (const auto& [sql, message] : cases) {
     Writer writer;
