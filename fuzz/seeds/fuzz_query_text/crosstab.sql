@@ -1,0 +1,5 @@
+TRANSFORM Sum(S.n) AS Total
+SELECT S.region
+FROM S
+GROUP BY S.region
+PIVOT S.day;
