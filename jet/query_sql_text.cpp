@@ -374,7 +374,15 @@ std::string withUnixLineBreaks(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\r') {
+      // A run of carriage returns before a line feed ends one line, as "\r\n" does.
+      size_t end = i;
+      while (end < text.size() && text[end] == '\r') ++end;
+      if (end < text.size() && text[end] == '\n') {
+        i = end - 1;
+        continue;
+      }
+    }
     out += text[i];
   }
   return out;

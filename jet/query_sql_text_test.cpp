@@ -153,8 +153,8 @@ TEST(QuerySqlText, EveryKind) {
        {kind(9), row(5, 1, "", "X7YZ_____1", "SELECT 1"), row(5, 2, "", "X7YZ_____2", "SELECT 2")},
        "SELECT 1\nUNION ALL SELECT 2;"},
       {"data definition, as stored",
-       {row(1, 1, "", "", "CREATE TABLE T (a INT);\r\n", 7)},
-       "CREATE TABLE T (a INT);",
+       {row(1, 1, "", "", "CREATE TABLE T\r\r\n(a INT,\rb INT);\r\n", 7)},
+       "CREATE TABLE T\n(a INT,\rb INT);",
        0x60},
   };
   for (const Case& c : cases) EXPECT_EQ(textOf(c), c.text) << c.what;
