@@ -3,8 +3,10 @@
 //
 // As in SQL: NULLs are skipped; SUM, AVG, MIN and MAX over no values give NULL, COUNT gives 0.
 // SUM of whole numbers is a 64-bit integer (BigInt), of Single or Double a Double, of Currency
-// a Currency and of Numeric an exact Decimal with the column's scale; a total out of its type's
-// range is an error (passing the limit on the way is not: see sql/running_total.h).
+// a Currency and of Numeric an exact Decimal with the column's scale (for a calculated Decimal,
+// whose values each carry their own scale, the largest of them within 28 significant digits);
+// a total out of its type's range is an error (passing the limit on the way is not: see
+// sql/running_total.h).
 // AVG gives a Double (Currency for Currency). MIN and MAX keep the column's type. COUNT is Long.
 
 #include <cstdint>
