@@ -119,6 +119,7 @@ _serve_input() {
   [ -e .e2e-input-request ] || return 0
   local what first second third
   read -r what first second third <.e2e-input-request || true
+  [ -n "$what" ] || return 0  # not written yet: the next round reads it
   case "$what" in
     key) xdotool mousemove "$second" "$third" key "$first" ;;  # key KEYSYM X Y
     click) xdotool mousemove "$first" "$second" click 1 ;;    # click X Y

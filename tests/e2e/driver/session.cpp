@@ -105,10 +105,15 @@ std::string centre(HWND window) {
 // and presses the key; "click X Y" clicks there. Screen coordinates are the X server's.
 void xInput(const std::string& request) {
   const std::wstring file = L".e2e-input-request";
+  const std::wstring draft = file + L".draft";
   {
-    std::ofstream out{std::filesystem::path(file)};
+    std::ofstream out{std::filesystem::path(draft)};
     out << request << "\n";
     if (!out) throw DriverError("cannot write .e2e-input-request");
+  }
+  // Renamed into place whole, so the runner never reads it half written.
+  if (!MoveFileExW(draft.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    throw DriverError("cannot write .e2e-input-request: error " + std::to_string(GetLastError()));
   }
   for (DWORD waited = 0; GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
        waited += kPollMs) {
