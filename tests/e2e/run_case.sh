@@ -113,6 +113,20 @@ _stop_window_manager() {
 }
 trap _stop_window_manager EXIT
 
+# Moves the pointer to X Y and waits (up to 5 s) until a window of the program is there:
+# a box Wine has just activated may not be on the X server yet, and without a window manager
+# the keys go to the window under the pointer; a key or click on the bare root is lost.
+_pointer_onto() {
+  xdotool mousemove "$1" "$2"
+  local root tries=0
+  root=$(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')))
+  while [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$root" ] &&
+    [ "$tries" -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+
 # Serves the driver's input through the X server (x-key, x-click, close-box x-...): one
 # request at a time, in .e2e-input-request, removed once the X server has the input.
 _serve_input() {
@@ -121,8 +135,8 @@ _serve_input() {
   read -r what first second third <.e2e-input-request || true
   [ -n "$what" ] || return 0  # not written yet: the next round reads it
   case "$what" in
-    key) xdotool mousemove "$second" "$third" key "$first" ;;  # key KEYSYM X Y
-    click) xdotool mousemove "$first" "$second" click 1 ;;    # click X Y
+    key) _pointer_onto "$second" "$third" && xdotool key "$first" ;;  # key KEYSYM X Y
+    click) _pointer_onto "$first" "$second" && xdotool click 1 ;;     # click X Y
     *) fail "unknown input request: $what" ;;
   esac
   rm -f .e2e-input-request
