@@ -6,6 +6,7 @@
 #include "sql/plan.h"
 #include "sql/query_parser.h"
 #include "sql/query_planner.h"
+#include "sql/saved_queries.h"
 
 namespace sql {
 
@@ -188,8 +189,10 @@ std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::str
 
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
                                    const ParameterValues& parameters) {
+  // Saved queries stand wherever a table may; the plans made here do not refer to the lookup.
+  const SavedQueries lookup(source, parameters);
   if (auto parsed = narrowForm(statement)) {
-    std::unique_ptr<jet::Table> table = source.openTable(parsed->table);
+    std::unique_ptr<jet::Table> table = lookup.openTable(parsed->table);
     std::optional<Plan> plan;
     try {
       plan = bind(*parsed, *table);
@@ -200,7 +203,7 @@ std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_v
     if (plan && plan->aggregated) return aggregate(*table, *plan);
     if (plan) return std::make_unique<RowResult>(std::move(table), std::move(*plan));
   }
-  return std::make_unique<PlannedResult>(planQuery(parseQuery(statement), source, parameters));
+  return std::make_unique<PlannedResult>(planQuery(parseQuery(statement), lookup, parameters));
 }
 
 }  // namespace sql

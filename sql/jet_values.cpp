@@ -102,7 +102,7 @@ jet::Value wholeResult(__int128 value) {
 
 jet::Value truthValue(Truth truth) {
   if (truth == Truth::Unknown) return jet::Value{};
-  return static_cast<int64_t>(truth == Truth::True ? -1 : 0);
+  return truth == Truth::True;
 }
 
 Truth truthOf(const jet::Value& value) {

@@ -13,7 +13,8 @@ namespace sql {
 
 enum class Truth;
 
-// A comparison's or logical operator's result as Jet computes it: -1 for True, 0 for False.
+// A comparison's or logical operator's result: a Yes/No value, which counts as -1 (True) or 0
+// in arithmetic, as Jet computes it.
 jet::Value truthValue(Truth truth);
 // Null is unknown; numbers are true unless 0; text must read as a number.
 Truth truthOf(const jet::Value& value);

@@ -455,6 +455,8 @@ Cursor joinRows(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, 
   return std::make_unique<Join>(std::move(left), leftWidth, std::move(right), rightWidth, side,
                                 std::move(leftKeys), std::move(rightKeys), std::move(residual));
 }
+Cursor oneEmptyRow() { return std::make_unique<KeptRows>(std::vector<RowValues>(1)); }
+
 Cursor concatenateRows(std::vector<std::function<Cursor()>> inputs) {
   return std::make_unique<Concatenation>(std::move(inputs));
 }

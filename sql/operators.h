@@ -80,6 +80,9 @@ class HeldRow : public jet::RowCursor {
   size_t size_ = 0;
 };
 
+// One row of no values: the source of a SELECT without FROM.
+Cursor oneEmptyRow();
+
 // The rows of each input in turn.
 Cursor concatenateRows(std::vector<std::function<Cursor()>> inputs);
 

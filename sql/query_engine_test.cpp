@@ -99,10 +99,11 @@ TEST(QueryEngine, FiltersWithJetOperators) {
   });
 }
 
-TEST(QueryEngine, ExpressionsPropagateNullAndComparisonsAreMinusOne) {
+TEST(QueryEngine, ExpressionsPropagateNullAndTrueCountsAsMinusOne) {
   expectRows({
-      {"select id, amount > 10, amount * 2, amount + null from orders where id < 12",
-       "10|-1|21|Null;11|0|4|Null"},
+      {"select id, amount > 10, (amount > 10) * 3, amount * 2, amount + null from orders "
+       "where id < 12",
+       "10|1|-3|21|Null;11|0|0|4|Null"},
       {"select name & ' of ' & city, len(name), ucase(left(name, 2)) from customers where id = 3",
        "Cy of |2|CY"},
       {"select id \\ 4, id / 4, -id, iif(id > 11, 'big', 'small') from orders where id = 12",

@@ -46,6 +46,85 @@ std::string lowerFolded(std::string_view text) {
   return folded;
 }
 
+// #m/d/yyyy#, #m/d/yy# (00-29: 2000s, 30-99: 1900s), #yyyy-mm-dd#, each with an optional
+// time "h:mm[:ss] [AM|PM]"; or a time alone.
+jet::Value parseDateLiteral(const std::string& text, Position position) {
+  jet::CivilDateTime civil{1899, 12, 30, 0, 0, 0};
+  size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  auto number = [&](int& digits) -> int64_t {
+    int64_t value = 0;
+    digits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 9) {
+      value = value * 10 + (text[at++] - '0');
+      ++digits;
+    }
+    return value;
+  };
+  auto bad = [&]() -> jet::Value { failSyntax(position, "the date #" + text + "# is not valid"); };
+  skipBlanks();
+  int digits = 0;
+  const size_t start = at;
+  int64_t first = number(digits);
+  if (digits == 0) bad();
+  if (at < text.size() && (text[at] == '/' || text[at] == '-')) {
+    const char separator = text[at++];
+    int d2 = 0, d3 = 0;
+    const int64_t second = number(d2);
+    if (d2 == 0 || at >= text.size() || text[at] != separator) bad();
+    ++at;
+    const int64_t third = number(d3);
+    if (d3 == 0) bad();
+    if (digits == 4) {
+      civil.year = first;
+      civil.month = static_cast<int>(second);
+      civil.day = static_cast<int>(third);
+    } else {
+      civil.month = static_cast<int>(first);
+      civil.day = static_cast<int>(second);
+      civil.year = third;
+      if (d3 <= 2) civil.year += third < 30 ? 2000 : 1900;
+    }
+    skipBlanks();
+    if (at < text.size()) {
+      first = number(digits);
+      if (digits == 0) bad();
+    } else {
+      first = -1;
+    }
+  } else {
+    at = start;
+    first = number(digits);
+  }
+  if (first >= 0) {
+    if (at >= text.size() || text[at] != ':') bad();
+    ++at;
+    civil.hour = static_cast<int>(first);
+    civil.minute = static_cast<int>(number(digits));
+    if (digits == 0) bad();
+    if (at < text.size() && text[at] == ':') {
+      ++at;
+      civil.second = static_cast<int>(number(digits));
+      if (digits == 0) bad();
+    }
+    skipBlanks();
+    const std::string rest = upper(text.substr(at));
+    if (rest == "PM" || rest == "AM") {
+      if (civil.hour < 1 || civil.hour > 12) bad();
+      civil.hour = civil.hour % 12 + (rest == "PM" ? 12 : 0);
+      at = text.size();
+    }
+  }
+  skipBlanks();
+  if (at != text.size() || civil.hour > 23 || civil.minute > 59 || civil.second > 59 ||
+      !jet::isCalendarDateTime(civil)) {
+    bad();
+  }
+  return jet::fromCivil(civil);
+}
+
 class QueryParser {
  public:
   explicit QueryParser(std::string_view statement) : tokens_(tokenize(statement, true)) {}
@@ -208,12 +287,12 @@ class QueryParser {
       throw Error(ErrorCode::WriteStatement,
                   "SELECT ... INTO statements change the database; that is not supported");
     }
-    if (!takeKeyword("FROM")) {
-      failUnsupported("A SELECT without FROM is");
+    // Without FROM the select gives one row of its expressions.
+    if (takeKeyword("FROM")) {
+      do {
+        select.from.push_back(parseJoined());
+      } while (takeSymbol(","));
     }
-    do {
-      select.from.push_back(parseJoined());
-    } while (takeSymbol(","));
     if (takeKeyword("WHERE")) select.where = parseExpression();
     if (takeKeyword("GROUP")) {
       expectKeyword("BY");
@@ -651,87 +730,6 @@ class QueryParser {
     return expr;
   }
 
-  // #m/d/yyyy#, #m/d/yy# (00-29: 2000s, 30-99: 1900s), #yyyy-mm-dd#, each with an optional
-  // time "h:mm[:ss] [AM|PM]"; or a time alone.
-  static jet::Value parseDateLiteral(const std::string& text, Position position) {
-    jet::CivilDateTime civil{1899, 12, 30, 0, 0, 0};
-    size_t at = 0;
-    auto skipBlanks = [&] {
-      while (at < text.size() && text[at] == ' ') ++at;
-    };
-    auto number = [&](int& digits) -> int64_t {
-      int64_t value = 0;
-      digits = 0;
-      while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 9) {
-        value = value * 10 + (text[at++] - '0');
-        ++digits;
-      }
-      return value;
-    };
-    auto bad = [&]() -> jet::Value {
-      failSyntax(position, "the date #" + text + "# is not valid");
-    };
-    skipBlanks();
-    int digits = 0;
-    const size_t start = at;
-    int64_t first = number(digits);
-    if (digits == 0) bad();
-    if (at < text.size() && (text[at] == '/' || text[at] == '-')) {
-      const char separator = text[at++];
-      int d2 = 0, d3 = 0;
-      const int64_t second = number(d2);
-      if (d2 == 0 || at >= text.size() || text[at] != separator) bad();
-      ++at;
-      const int64_t third = number(d3);
-      if (d3 == 0) bad();
-      if (digits == 4) {
-        civil.year = first;
-        civil.month = static_cast<int>(second);
-        civil.day = static_cast<int>(third);
-      } else {
-        civil.month = static_cast<int>(first);
-        civil.day = static_cast<int>(second);
-        civil.year = third;
-        if (d3 <= 2) civil.year += third < 30 ? 2000 : 1900;
-      }
-      skipBlanks();
-      if (at < text.size()) {
-        first = number(digits);
-        if (digits == 0) bad();
-      } else {
-        first = -1;
-      }
-    } else {
-      at = start;
-      first = number(digits);
-    }
-    if (first >= 0) {
-      if (at >= text.size() || text[at] != ':') bad();
-      ++at;
-      civil.hour = static_cast<int>(first);
-      civil.minute = static_cast<int>(number(digits));
-      if (digits == 0) bad();
-      if (at < text.size() && text[at] == ':') {
-        ++at;
-        civil.second = static_cast<int>(number(digits));
-        if (digits == 0) bad();
-      }
-      skipBlanks();
-      const std::string rest = upper(text.substr(at));
-      if (rest == "PM" || rest == "AM") {
-        if (civil.hour < 1 || civil.hour > 12) bad();
-        civil.hour = civil.hour % 12 + (rest == "PM" ? 12 : 0);
-        at = text.size();
-      }
-    }
-    skipBlanks();
-    if (at != text.size() || civil.hour > 23 || civil.minute > 59 || civil.second > 59 ||
-        !jet::isCalendarDateTime(civil)) {
-      bad();
-    }
-    return jet::fromCivil(civil);
-  }
-
   std::vector<Token> tokens_;
   size_t next_ = 0;
   int depth_ = 0;
@@ -740,5 +738,7 @@ class QueryParser {
 }  // namespace
 
 Query parseQuery(std::string_view statement) { return QueryParser(statement).parseStatement(); }
+
+jet::Value parseDateText(const std::string& text) { return parseDateLiteral(text, Position{}); }
 
 }  // namespace sql

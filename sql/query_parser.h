@@ -11,4 +11,8 @@ namespace sql {
 // statement that would change the database, Unsupported naming the construct.
 Query parseQuery(std::string_view statement);
 
+// A date as written between #s (m/d/yyyy, m/d/yy, yyyy-mm-dd, each with an optional time);
+// fails with a syntax error naming it.
+jet::Value parseDateText(const std::string& text);
+
 }  // namespace sql

@@ -11,6 +11,7 @@
 #include "sql/condition.h"
 #include "sql/functions.h"
 #include "sql/jet_values.h"
+#include "sql/query_parser.h"
 
 namespace sql {
 
@@ -163,6 +164,48 @@ void collectAggregates(const ExprPtr& expr, std::vector<const Expr*>& out, bool 
   for (const ExprPtr& arg : expr->args) collectAggregates(arg, out, inside);
 }
 
+// A parameter's value given as text, read as its declared type; undeclared, as a number when
+// it is written as one, else as text.
+jet::Value parameterValue(const jet::Value& given, const std::string& declared) {
+  const auto* text = std::get_if<std::string>(&given);
+  if (!text) return given;
+  const std::string type = folded(declared);
+  auto number = [&]() -> std::optional<jet::Value> {
+    char* end = nullptr;
+    const double value = std::strtod(text->c_str(), &end);
+    if (text->empty() || *end != '\0') return std::nullopt;
+    if (value == std::floor(value) && std::fabs(value) < 9e15 &&
+        text->find_first_of(".eE") == std::string::npos) {
+      return jet::Value{static_cast<int64_t>(value)};
+    }
+    return jet::Value{value};
+  };
+  if (type.rfind("text", 0) == 0 || type.rfind("memo", 0) == 0 || type == "char" ||
+      type.rfind("varchar", 0) == 0) {
+    return given;
+  }
+  if (type == "datetime" || type == "date") {
+    std::string written = *text;
+    // mdbtool's form YYYY-MM-DD HH:MM:SS reads as the # literal does.
+    return parseDateText(written);
+  }
+  if (type == "bit" || type == "yesno") {
+    const std::string word = folded(*text);
+    if (word == "true" || word == "yes" || word == "-1" || word == "1") return true;
+    if (word == "false" || word == "no" || word == "0") return false;
+  }
+  if (type == "currency") {
+    if (auto value = number())
+      return jet::Currency{static_cast<int64_t>(std::nearbyint(toDouble(*value) * 10000))};
+  }
+  if (auto value = number()) return *value;
+  if (!type.empty()) {
+    throw Error(ErrorCode::TypeMismatch,
+                "The value '" + *text + "' is not a " + declared + " for its parameter");
+  }
+  return given;
+}
+
 class Planner {
  public:
   Planner(const jet::TableSource& source, const ParameterValues& parameters,
@@ -170,7 +213,10 @@ class Planner {
       : source_(source), parameters_(parameters), missing_(missing) {}
 
   PlannedQuery plan(const Query& query) {
-    for (const Parameter& parameter : query.parameters) noteParameter(parameter.name);
+    for (const Parameter& parameter : query.parameters) {
+      declared_[parameterKey(parameter.name)] = parameter.type;
+      noteParameter(parameter.name);
+    }
     if (query.parts.size() == 1) return planSelect(query.parts[0], query.orderBy);
     return planUnion(query);
   }
@@ -305,6 +351,7 @@ class Planner {
   }
 
   Relation fromClause(const Select& select) {
+    if (select.from.empty()) return Relation{{}, [] { return oneEmptyRow(); }, 0};
     Relation relation = relationOf(select.from[0]);
     for (size_t i = 1; i < select.from.size(); ++i) {
       relation = join(std::move(relation), relationOf(select.from[i]), JoinSide::Inner, nullptr);
@@ -383,7 +430,7 @@ class Planner {
                   return truthValue(
                       t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True));
                 },
-                jet::DataType::Long};
+                jet::DataType::Boolean};
       }
       case Expr::Kind::Binary: return binary(expr, scope, grouping);
       case Expr::Kind::Function: return function(expr, scope, grouping);
@@ -402,7 +449,7 @@ class Planner {
                   const bool inside = *a >= 0 && *b <= 0;
                   return truthValue(inside != negated ? Truth::True : Truth::False);
                 },
-                jet::DataType::Long};
+                jet::DataType::Boolean};
       }
       case Expr::Kind::In: return in(expr, scope, grouping);
       case Expr::Kind::IsNull: {
@@ -410,7 +457,7 @@ class Planner {
         return {[v = v.fn, negated = expr.negated](const jet::RowCursor& row) {
                   return truthValue(jet::isNull(v(row)) != negated ? Truth::True : Truth::False);
                 },
-                jet::DataType::Long};
+                jet::DataType::Boolean};
       }
       case Expr::Kind::Like: {
         Compiled v = compile(*expr.args[0], scope, grouping);
@@ -422,14 +469,14 @@ class Planner {
                   const bool match = matchesLike(toText(x), toText(pattern));
                   return truthValue(match != negated ? Truth::True : Truth::False);
                 },
-                jet::DataType::Long};
+                jet::DataType::Boolean};
       }
       case Expr::Kind::Exists: {
         auto rows = subqueryRows(expr, scope);
         return {[rows](const jet::RowCursor&) {
                   return truthValue(rows->values().empty() ? Truth::False : Truth::True);
                 },
-                jet::DataType::Long};
+                jet::DataType::Boolean};
       }
       case Expr::Kind::Subquery: {
         auto rows = subqueryRows(expr, scope);
@@ -454,7 +501,11 @@ class Planner {
   Compiled parameter(const Expr& expr) {
     const std::string& name = expr.op;
     const auto found = parameters_.find(parameterKey(name));
-    if (found != parameters_.end()) return constantOf(found->second);
+    if (found != parameters_.end()) {
+      const auto type = declared_.find(parameterKey(name));
+      return constantOf(
+          parameterValue(found->second, type == declared_.end() ? std::string() : type->second));
+    }
     noteParameter(name);
     return constantOf(jet::Value{});
   }
@@ -489,7 +540,7 @@ class Planner {
                 const bool same = x == y;
                 return truthValue((op == "EQV") == same ? Truth::True : Truth::False);
               },
-              jet::DataType::Long};
+              jet::DataType::Boolean};
     }
     for (std::string_view comparison : {"=", "<>", "<", "<=", ">", ">="}) {
       if (op != comparison) continue;
@@ -505,7 +556,7 @@ class Planner {
                 if (op == ">=") result = *order >= 0;
                 return truthValue(result ? Truth::True : Truth::False);
               },
-              jet::DataType::Long};
+              jet::DataType::Boolean};
     }
     return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
               return applyArithmetic(op, a(row), b(row));
@@ -558,6 +609,7 @@ class Planner {
 
   std::shared_ptr<SubqueryRows> subqueryRows(const Expr& expr, const Scope& scope) {
     Planner innerPlanner(source_, parameters_, missing_);
+    innerPlanner.declared_ = declared_;
     innerPlanner.outer_ = outer_;
     innerPlanner.outer_.push_back(&scope);
     PlannedQuery inner = innerPlanner.plan(*expr.subquery);
@@ -587,7 +639,7 @@ class Planner {
                 if (sawNull) return jet::Value{};
                 return truthValue(negated ? Truth::True : Truth::False);
               },
-              jet::DataType::Long};
+              jet::DataType::Boolean};
     }
     std::vector<Computation> list;
     for (size_t i = 1; i < expr.args.size(); ++i)
@@ -604,7 +656,7 @@ class Planner {
               if (sawNull) return jet::Value{};
               return truthValue(negated ? Truth::True : Truth::False);
             },
-            jet::DataType::Long};
+            jet::DataType::Boolean};
   }
 
   // ---- SELECT ----
@@ -895,18 +947,14 @@ class Planner {
                     "query do not match.");
       }
     }
-    bool distinct = false;
-    for (bool all : query.unionAll) distinct = distinct || !all;
-    std::vector<std::function<Cursor()>> inputs;
-    for (const PlannedQuery& part : parts) inputs.push_back(part.open);
-    std::function<Cursor()> open = [inputs] { return concatenateRows(inputs); };
-    std::vector<jet::Column> columns = parts[0].columns;
-    if (distinct) {
-      if (std::find(query.unionAll.begin(), query.unionAll.end(), true) != query.unionAll.end()) {
-        failUnsupported("A union mixing UNION and UNION ALL is");
-      }
-      open = [open, width] { return distinctRows(open(), width); };
+    // Left to right: each UNION without ALL removes the duplicates of everything before it.
+    std::function<Cursor()> open = parts[0].open;
+    for (size_t i = 1; i < parts.size(); ++i) {
+      std::vector<std::function<Cursor()>> inputs = {open, parts[i].open};
+      open = [inputs] { return concatenateRows(inputs); };
+      if (!query.unionAll[i - 1]) open = [open, width] { return distinctRows(open(), width); };
     }
+    std::vector<jet::Column> columns = parts[0].columns;
     std::vector<SortKey> keys;
     for (const OrderItem& item : query.orderBy) {
       std::optional<size_t> index;
@@ -931,7 +979,8 @@ class Planner {
   const jet::TableSource& source_;
   const ParameterValues& parameters_;
   std::vector<std::string>& missing_;
-  std::vector<const Scope*> outer_;  // of the queries a subquery sits in
+  std::vector<const Scope*> outer_;              // of the queries a subquery sits in
+  std::map<std::string, std::string> declared_;  // parameter key -> type as declared
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ struct Select {
   std::optional<NumberLiteral> top;
   bool topPercent = false;
   std::vector<SelectColumn> columns;
-  std::vector<FromItem> from;  // joined by commas
+  std::vector<FromItem> from;  // joined by commas; none: one row without columns
   ExprPtr where, having;
   std::vector<ExprPtr> groupBy;
 };

@@ -17,6 +17,7 @@
 #include "sql/execute.h"
 #include "tools/column_warnings.h"
 #include "tools/console.h"
+#include "sql/saved_queries.h"
 #include "tools/csv.h"
 #include "tools/make_script.h"
 #include "tools/tool_error.h"
@@ -28,7 +29,8 @@ namespace {
 const char kUsage[] =
     "Usage:\n"
     "  mdbtool [OPTIONS] tables FILE        the user tables, one a line\n"
-    "  mdbtool [OPTIONS] export FILE TABLE  the table as CSV (RFC 4180) with a header row\n"
+    "  mdbtool [OPTIONS] export FILE TABLE  the table (or saved select or union query) as CSV\n"
+    "                                       (RFC 4180) with a header row\n"
     "  mdbtool [OPTIONS] query FILE SQL     the rows of a SELECT, one a line, values\n"
     "                                       separated by tabs (\\t \\n \\r \\\\ escaped)\n"
     "  mdbtool [OPTIONS] queries FILE       the saved queries, one a line: NAME<TAB>KIND, KIND\n"
@@ -45,6 +47,8 @@ const char kUsage[] =
     "                       does not reliably name; default 1252 (e.g. 936 for Simplified\n"
     "                       Chinese)\n"
     "  --password PASSWORD  the database password, for a file that has one\n"
+    "  --param NAME=VALUE   the value of a saved query's parameter (repeatable); names match\n"
+    "                       without regard to case and brackets; values in the forms below\n"
     "  --format F           of the file make writes: mdb (Access 2000, the default) or accdb\n"
     "                       (Access 2007); files are always read by what their header says,\n"
     "                       whatever their name\n"
@@ -98,6 +102,7 @@ struct Arguments {
   jet::OpenOptions options;
   jet::FileFormat format = jet::FileFormat::Jet4;
   bool help = false;
+  sql::ParameterValues parameters;
 };
 
 Arguments parseArguments(std::vector<std::string>& argv) {
@@ -118,6 +123,14 @@ Arguments parseArguments(std::vector<std::string>& argv) {
       if (i + 1 == argv.size()) throw ToolError("--password needs the password");
       args.options.password = base::SecretText(argv[++i]);
       base::wipe(argv[i]);
+    } else if (a == "--param") {
+      if (i + 1 == argv.size()) throw ToolError("--param needs NAME=VALUE");
+      const std::string& p = argv[++i];
+      const size_t equals = p.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        throw ToolError("--param needs NAME=VALUE, not \"" + p + "\"");
+      }
+      args.parameters[sql::parameterKey(p.substr(0, equals))] = p.substr(equals + 1);
     } else if (a == "--format") {
       if (i + 1 == argv.size()) throw ToolError("--format needs mdb or accdb");
       const std::string& f = argv[++i];
@@ -153,12 +166,26 @@ void listTables(const Arguments& args, Output& out) {
   }
 }
 
+// Runs work; a query's missing parameters are named in the message.
+template <typename Work>
+auto withParameterNames(Work work) {
+  try {
+    return work();
+  } catch (const sql::MissingParameters& missing) {
+    std::string names;
+    for (const std::string& name : missing.names()) names += (names.empty() ? "" : ", ") + name;
+    throw ToolError(std::string(missing.what()) + " (" + names + "; give them with --param)");
+  }
+}
+
 void exportTable(const Arguments& args, Output& out) {
   expectOperands(args, 2, "export FILE TABLE");
   const auto database = jet::Database::open(args.words[1], args.options);
   std::unique_ptr<jet::Table> table;
-  jet::VersionRead version = database->readOneVersion(
-      [&](const jet::Database& file) { table = file.openTable(args.words[2]); });
+  jet::VersionRead version = database->readOneVersion([&](const jet::Database& file) {
+    table = withParameterNames(
+        [&] { return sql::SavedQueries(file, args.parameters).openTable(args.words[2]); });
+  });
   const auto& columns = table->columns();
   warnAboutUnknownColumns(*table, writeError);
   std::vector<size_t> all;
@@ -195,7 +222,8 @@ void runQuery(const Arguments& args, Output& out) {
   const auto database = jet::Database::open(args.words[1], args.options);
   // A total is worked out inside one read of the file, and worked out again should another
   // program's writing mix it; plain rows are checked as they end.
-  const std::unique_ptr<sql::ResultSet> result = sql::executeOnOneVersion(*database, args.words[2]);
+  const std::unique_ptr<sql::ResultSet> result = withParameterNames(
+      [&] { return sql::executeOnOneVersion(*database, args.words[2], args.parameters); });
   const size_t width = result->columns().size();
   std::string& buffer = out.buffer();
   std::string field;

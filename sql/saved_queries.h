@@ -1,0 +1,38 @@
+#pragma once
+// The one name lookup of statements: a name is a table of the file (as the reader finds it,
+// linked tables included), else a saved query, whose rows are worked out by a plan of its SQL
+// text. Saved queries read other saved queries to any depth; a query that reaches itself
+// fails instead of recursing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/query_definition.h"
+#include "sql/query_planner.h"
+
+namespace sql {
+
+class SavedQueries : public jet::TableSource {
+ public:
+  // tables must outlive this object; the tables it hands out do not depend on it.
+  SavedQueries(const jet::TableSource& tables, ParameterValues parameters = {});
+
+  // A select or union query as a table. Fails with sql::Error: Unsupported for crosstab
+  // queries, WriteStatement for action, data-definition and pass-through queries (never run),
+  // MissingParameters, and whatever planning its SQL fails with; jet::Error(UnknownTable)
+  // when the name is neither a table nor a query.
+  std::unique_ptr<jet::Table> openTable(std::string_view name) const override;
+
+ private:
+  const std::vector<jet::QueryDefinition>& definitions() const;
+
+  const jet::TableSource& tables_;
+  ParameterValues parameters_;
+  mutable std::unique_ptr<std::vector<jet::QueryDefinition>> definitions_;
+  mutable std::vector<std::string> opening_;  // the queries being planned, outermost first
+};
+
+}  // namespace sql
