@@ -310,7 +310,10 @@ class FromReader {
       const std::string condition(trim(onCondition()));
       if (condition.empty()) refuse("a join without its ON condition");
       // Brackets around a whole join are not kept, so its condition must not read as clauses.
-      for (const Word& word : topLevel(condition).words) {
+      const TopLevel conditionTop = topLevel(condition);
+      if (!conditionTop.semicolons.empty())
+        refuse("a ';' inside a join's ON condition: " + condition);
+      for (const Word& word : conditionTop.words) {
         for (const char* clause : {"SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION",
                                    "INTO", "TRANSFORM", "PIVOT", "WITH"}) {
           if (word.upper == clause)

@@ -123,6 +123,7 @@ TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
       {"SELECT a AS [x\ty] FROM T", "not a name Access allows"},
       {"UPDATE T SET a] = 1", "not a name Access allows: a]"},
       {"SELECT a FROM (T INNER JOIN U ON T.k = U.k WHERE 1)", "WHERE inside a join's ON condition"},
+      {"SELECT a FROM (T INNER JOIN U ON T.k = U.k; 1)", "a ';' inside a join's ON condition"},
   };
   for (const auto& [sql, message] : cases) {
     Writer writer;
