@@ -113,6 +113,23 @@ _stop_window_manager() {
 }
 trap _stop_window_manager EXIT
 
+# Gives the X server's keyboard focus back to whatever window is under the pointer, as on a
+# fresh X server. A virtual desktop of an earlier case may have left it on a window since
+# gone (so on the root), where no key reaches Wine's windows without a window manager.
+_keyboard_follows_pointer() {
+  python3 - <<'PY' || fail "cannot reset the X server's keyboard focus"
+import ctypes
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+if not display:
+    raise SystemExit(1)
+POINTER_ROOT, REVERT_TO_POINTER_ROOT, CURRENT_TIME = 1, 1, 0
+x11.XSetInputFocus(ctypes.c_void_p(display), POINTER_ROOT, REVERT_TO_POINTER_ROOT, CURRENT_TIME)
+x11.XCloseDisplay(ctypes.c_void_p(display))
+PY
+}
+
 # Moves the pointer to X Y and waits (up to 5 s) until a window of the program is there:
 # a box Wine has just activated may not be on the X server yet, and without a window manager
 # the keys go to the window under the pointer; a key or click on the bare root is lost.
@@ -172,6 +189,7 @@ drive() {
   else
     # Wine's normal window mode: each window is a window of the X server, activated and
     # focused through it (and through the window manager, when there is one).
+    _keyboard_follows_pointer
     [ "$mode" = managed ] && _start_window_manager
     timeout 300 wine "$driver" .e2e-script .e2e-transcript >.e2e-wine.log 2>&1 &
     wine_pid=$!
