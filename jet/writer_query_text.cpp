@@ -564,8 +564,12 @@ void splitAppend(std::string_view text, const std::vector<Word>& words, QueryDef
   std::vector<std::string> targets;
   if (!rest.empty() && rest.front() == '(') {
     const size_t close = closingBracketOf(rest, 0);
-    for (const std::string_view item : splitAtCommas(rest.substr(1, close - 1)))
+    for (const std::string_view item : splitAtCommas(rest.substr(1, close - 1))) {
       targets.push_back(unbracketed(item));
+      // A dot would make the name read back as a reference to a table's column.
+      if (targets.back().find('.') != std::string::npos)
+        refuse("a column to write is a name, not: " + targets.back());
+    }
     rest = trim(rest.substr(close + 1));
   }
   const TopLevel top = topLevel(rest);

@@ -122,6 +122,7 @@ TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
       {"INSERT INTO T ([a [b], c) VALUES (1, 2)", "not a name Access allows: a [b"},
       {"SELECT a AS [x\ty] FROM T", "not a name Access allows"},
       {"UPDATE T SET a] = 1", "not a name Access allows: a]"},
+      {"INSERT INTO T ([a.b]) VALUES (1)", "a column to write is a name, not: a.b"},
       {"SELECT a FROM (T INNER JOIN U ON T.k = U.k WHERE 1)", "WHERE inside a join's ON condition"},
       {"SELECT a FROM (T INNER JOIN U ON T.k = U.k; 1)", "a ';' inside a join's ON condition"},
   };
