@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dataaccess/types.h"
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace data {
 

@@ -1,7 +1,7 @@
 #include "data/field_text.h"
 
-#include "jet/decimal.h"
-#include "jet/value_text.h"
+#include "values/decimal.h"
+#include "values/value_text.h"
 
 namespace data {
 

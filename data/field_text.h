@@ -1,5 +1,5 @@
 #pragma once
-// A field's value as display text (a style of jet/value_text.h), by the kind of column the
+// A field's value as display text (a style of values/value_text.h), by the kind of column the
 // data source reports:
 //   NULL                        -> empty text
 //   whole numbers, and numerics with no digits after the point and a precision below 10
@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "dataaccess/types.h"
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace data {
 

@@ -19,7 +19,7 @@
 #include "jet/format.h"
 #include "jet/testing/database_password.h"
 #include "jet/testing/office_encryption.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace dataaccess {
 namespace {

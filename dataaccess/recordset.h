@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dataaccess/types.h"
-#include "jet/value.h"
+#include "values/value.h"
 #include "sql/execute.h"
 
 namespace dataaccess {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace dataaccess {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jet/error.h"
-#include "jet/office_encryption.h"
+#include "jet/crypto/office_encryption.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Inputs are the bytes from 0x299 on; the rest of page 0 does not matter here.

@@ -11,8 +11,8 @@
 #include "jet/error.h"
 #include "jet/query_definition.h"
 #include "jet/query_sql_text.h"
-#include "jet/writer.h"
-#include "jet/writer_query_text.h"
+#include "jet/writer/writer.h"
+#include "jet/writer/writer_query_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace jet {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "jet/table_scan.h"
-#include "jet/value_text.h"
+#include "values/value_text.h"
 
 namespace jet {
 

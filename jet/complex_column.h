@@ -24,7 +24,7 @@ struct ComplexColumn {
 };
 
 // The readable form of a complex column's values, by key, each value in the plain style of
-// jet/value_text.h. All values are read at the first
+// values/value_text.h. All values are read at the first
 // call of text(), in one scan of the flat table.
 //  MultiValue:     the values in stored order, joined by "; "
 //  Attachment:     the file names, joined by "; "

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "jet/database.h"
-#include "jet/date_time.h"
+#include "values/date_time.h"
 #include "jet/error.h"
 #include "jet/test_corpus.h"
 

@@ -17,7 +17,7 @@
 #include "jet/long_value.h"
 #include "jet/testing/damage_fixtures.h"
 #include "jet/testing/read_all.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "jet/byte_cursor.h"
+#include "jet/file/byte_cursor.h"
 #include "jet/database_file.h"
 
 namespace jet {

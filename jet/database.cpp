@@ -4,11 +4,11 @@
 
 #include "base/utf.h"
 #include "jet/ace_columns.h"
-#include "jet/byte_source.h"
+#include "jet/file/byte_source.h"
 #include "jet/catalogue.h"
 #include "jet/database_file.h"
 #include "jet/error.h"
-#include "jet/page_watch.h"
+#include "jet/file/page_watch.h"
 #include "jet/table_def.h"
 #include "jet/table_scan.h"
 

@@ -14,8 +14,8 @@
 
 #include "base/secret.h"
 #include "base/utf.h"
-#include "jet/file_look.h"
-#include "jet/value.h"
+#include "jet/file/file_look.h"
+#include "values/value.h"
 #include "jet/version_read.h"
 
 namespace jet {

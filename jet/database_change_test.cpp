@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "jet/byte_source.h"
+#include "jet/file/byte_source.h"
 #include "jet/database.h"
 #include "jet/error.h"
-#include "jet/page_watch.h"
-#include "jet/writer.h"
+#include "jet/file/page_watch.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "jet/database_password.h"
 #include "jet/error.h"
-#include "jet/jet_page_encoding.h"
-#include "jet/office_encryption.h"
+#include "jet/crypto/jet_page_encoding.h"
+#include "jet/crypto/office_encryption.h"
 #include "jet/text.h"
 
 namespace jet {

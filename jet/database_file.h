@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "jet/byte_cursor.h"
-#include "jet/byte_source.h"
+#include "jet/file/byte_cursor.h"
+#include "jet/file/byte_source.h"
 #include "jet/code_page.h"
 #include "jet/database.h"
-#include "jet/file_look.h"
+#include "jet/file/file_look.h"
 #include "jet/format.h"
 #include "jet/header.h"
-#include "jet/page_codec.h"
-#include "jet/page_watch.h"
+#include "jet/crypto/page_codec.h"
+#include "jet/file/page_watch.h"
 
 namespace jet {
 

@@ -11,7 +11,7 @@
 #include "jet/testing/damage_fixtures.h"
 #include "jet/testing/database_password.h"
 #include "jet/testing/read_all.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

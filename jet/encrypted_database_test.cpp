@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "jet/byte_source.h"
+#include "jet/file/byte_source.h"
 #include "jet/database.h"
 #include "jet/database_file.h"
-#include "jet/file_look.h"
+#include "jet/file/file_look.h"
 #include "jet/error.h"
 #include "jet/format.h"
 #include "jet/test_corpus.h"
 #include "jet/testing/office_encryption.h"
 #include "jet/testing/read_all.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace jet::format {
 

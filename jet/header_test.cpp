@@ -9,9 +9,9 @@
 
 #include "jet/error.h"
 #include "jet/format.h"
-#include "jet/rc4.h"
+#include "jet/crypto/rc4.h"
 #include "jet/testing/damage_fixtures.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

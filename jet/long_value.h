@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "jet/byte_cursor.h"
+#include "jet/file/byte_cursor.h"
 #include "jet/database_file.h"
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace jet {
 

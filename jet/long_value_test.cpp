@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "jet/byte_source.h"
+#include "jet/file/byte_source.h"
 #include "jet/database_file.h"
 #include "jet/error.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

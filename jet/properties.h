@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/byte_cursor.h"
+#include "jet/file/byte_cursor.h"
 
 namespace jet {
 

@@ -11,7 +11,7 @@
 #include "jet/query_sql_text.h"
 #include "jet/test_corpus.h"
 #include "jet/testing/json.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

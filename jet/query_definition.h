@@ -53,7 +53,7 @@ constexpr uint16_t kTop = 0x10;
 constexpr uint16_t kPercent = 0x20;
 }  // namespace query_option
 
-// Parameter types, by the code Access stores (the column type codes of jet/value.h).
+// Parameter types, by the code Access stores (the column type codes of values/value.h).
 struct QueryParameter {
   std::string name;  // as declared; Access sometimes stores it with its brackets
   uint16_t type = 0;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/error.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "jet/byte_cursor.h"
+#include "jet/file/byte_cursor.h"
 #include "jet/table_def.h"
 
 namespace jet {

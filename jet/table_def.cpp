@@ -5,7 +5,7 @@
 
 #include "base/utf.h"
 #include "jet/data_page.h"
-#include "jet/date_time.h"
+#include "values/date_time.h"
 #include "jet/text.h"
 
 namespace jet {

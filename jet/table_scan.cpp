@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "jet/calculated_value.h"
-#include "jet/date_time.h"
+#include "values/date_time.h"
 #include "jet/error.h"
 #include "jet/format.h"
 

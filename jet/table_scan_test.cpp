@@ -12,7 +12,7 @@
 #include "jet/database.h"
 #include "jet/error.h"
 #include "jet/testing/read_all.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

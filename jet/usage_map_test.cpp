@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "jet/byte_source.h"
+#include "jet/file/byte_source.h"
 #include "jet/catalogue.h"
 #include "jet/database.h"
 #include "jet/database_file.h"
 #include "jet/format.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace jet {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "jet/database.h"
 #include "jet/error.h"
-#include "jet/page_watch.h"
+#include "jet/file/page_watch.h"
 
 namespace jet {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "jet/byte_source.h"
-#include "jet/file_look.h"
+#include "jet/file/byte_source.h"
+#include "jet/file/file_look.h"
 
 namespace jet {
 

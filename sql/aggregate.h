@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "jet/database.h"
-#include "jet/value.h"
+#include "values/value.h"
 #include "sql/statement.h"
 
 namespace sql {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "jet/decimal.h"
+#include "values/decimal.h"
 #include "sql/error.h"
 
 namespace sql {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/utf.h"
-#include "jet/date_time.h"
-#include "jet/decimal.h"
+#include "values/date_time.h"
+#include "values/decimal.h"
 #include "sql/error.h"
 
 namespace sql {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace sql {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "jet/decimal.h"
+#include "values/decimal.h"
 #include "sql/error.h"
 
 namespace sql {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/value.h"
+#include "values/value.h"
 #include "sql/number_literal.h"
 #include "sql/statement.h"
 

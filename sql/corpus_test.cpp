@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/database.h"
-#include "jet/decimal.h"
+#include "values/decimal.h"
 #include "jet/test_corpus.h"
 #include "sql/execute.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/value.h"
+#include "values/value.h"
 #include "sql/error.h"
 #include "sql/query_planner.h"
 

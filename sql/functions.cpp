@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/utf.h"
-#include "jet/date_time.h"
+#include "values/date_time.h"
 #include "sql/error.h"
 #include "sql/condition.h"
 #include "sql/jet_values.h"

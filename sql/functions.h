@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace sql {
 

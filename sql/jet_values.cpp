@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "base/utf.h"
-#include "jet/date_time.h"
-#include "jet/decimal.h"
-#include "jet/value_text.h"
+#include "values/date_time.h"
+#include "values/decimal.h"
+#include "values/value_text.h"
 #include "sql/compare.h"
 #include "sql/condition.h"
 #include "sql/error.h"

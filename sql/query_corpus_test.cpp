@@ -12,7 +12,7 @@
 
 #include "jet/test_corpus.h"
 #include "jet/testing/json.h"
-#include "jet/value_text.h"
+#include "values/value_text.h"
 #include "sql/saved_queries.h"
 
 namespace sql {

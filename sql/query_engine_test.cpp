@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "jet/date_time.h"
-#include "jet/value_text.h"
+#include "values/date_time.h"
+#include "values/value_text.h"
 #include "sql/execute.h"
 #include "sql/fake_table_source.h"
 

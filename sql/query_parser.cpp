@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/utf.h"
-#include "jet/date_time.h"
+#include "values/date_time.h"
 #include "sql/error.h"
 #include "sql/lexer.h"
 #include "sql/syntax_error.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "jet/database.h"
-#include "jet/decimal.h"
-#include "jet/value.h"
+#include "values/decimal.h"
+#include "values/value.h"
 #include "sql/aggregate_functions.h"
 
 namespace sql {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/database.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "sql/execute.h"
 #include "sql/saved_queries.h"
 

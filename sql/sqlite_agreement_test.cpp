@@ -9,8 +9,8 @@
 
 #include "jet/database.h"
 #include "jet/testing/mdb_export.h"
-#include "jet/value_text.h"
-#include "jet/writer.h"
+#include "values/value_text.h"
+#include "jet/writer/writer.h"
 #include "sql/execute.h"
 
 namespace sql {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/value.h"
+#include "values/value.h"
 #include "sql/number_literal.h"
 #include "sql/token.h"
 

@@ -4,7 +4,7 @@
 
 #include "jet/database.h"
 #include "jet/error.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "sql/execute.h"
 
 namespace sql {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "jet/date_time.h"
-#include "jet/decimal.h"
-#include "jet/guid.h"
+#include "values/date_time.h"
+#include "values/decimal.h"
+#include "values/guid.h"
 #include "tools/tool_error.h"
 
 namespace mdbtool {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "jet/value.h"
-#include "jet/writer.h"
+#include "values/value.h"
+#include "jet/writer/writer.h"
 
 namespace mdbtool {
 

@@ -7,13 +7,13 @@
 //                         currency and decimal columns, (i mod 100)/4 in single and double
 //                         columns, "row i" in text and memo columns, NULL in the others
 //   query NAME SQL        adds a saved query of any kind but pass-through (see
-//                         jet/writer_query_text.h);
+//                         jet/writer/writer_query_text.h);
 //                         a NAME with spaces is written in brackets
 // Empty lines and lines starting with # are skipped.
 
 #include <string_view>
 
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 
 namespace mdbtool {
 

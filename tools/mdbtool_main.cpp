@@ -13,7 +13,7 @@
 #include "jet/database.h"
 #include "jet/query_definition.h"
 #include "jet/query_sql_text.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "sql/execute.h"
 #include "tools/column_warnings.h"
 #include "tools/console.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "tools/field_parse.h"
 #include "tools/value_text.h"
 

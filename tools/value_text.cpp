@@ -1,6 +1,6 @@
 #include "tools/value_text.h"
 
-#include "jet/value_text.h"
+#include "values/value_text.h"
 
 namespace mdbtool {
 

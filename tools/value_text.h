@@ -1,10 +1,10 @@
 #pragma once
 // The text forms mdbtool prints values in, the same for export and query: the plain style of
-// jet/value_text.h.
+// values/value_text.h.
 
 #include <string>
 
-#include "jet/value.h"
+#include "values/value.h"
 
 namespace mdbtool {
 

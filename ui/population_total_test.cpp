@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "data/ado_query.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "runtime/layout.h"
 #include "ui/testing/form1.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "jet/format.h"
-#include "jet/rc4.h"
+#include "jet/crypto/rc4.h"
 
 namespace jet::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jet/format.h"
-#include "jet/rc4.h"
+#include "jet/crypto/rc4.h"
 
 namespace jet::testing {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "jet/crypto.h"
+#include "jet/crypto/crypto.h"
 #include "jet/format.h"
-#include "jet/rc4.h"
+#include "jet/crypto/rc4.h"
 
 namespace jet::testing {
 

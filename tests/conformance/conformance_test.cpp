@@ -13,7 +13,7 @@
 
 #include "jet/database.h"
 #include "jet/testing/mdb_export.h"
-#include "jet/writer.h"
+#include "jet/writer/writer.h"
 #include "tests/conformance/csv_reader.h"
 
 namespace conformance {

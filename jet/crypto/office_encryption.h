@@ -1,0 +1,26 @@
+#pragma once
+// The password encryption of Access 2007 and later files (Office document encryption):
+// RC4 CryptoAPI, Standard (AES-ECB) and agile (AES-CBC with an iterated hash). Page 0 is
+// never encrypted; it carries the encryption header at 0x299.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/secret.h"
+#include "jet/crypto/page_codec.h"
+
+namespace jet {
+
+// Reads the encryption header from page 0 as stored, checks the password against its
+// verifier and returns the codec of the other pages. databaseKey is the key at 0x3E after
+// the header mask is removed. Throws jet::Error: PasswordProtected (no password, or a wrong
+// one; the message starts "Not a valid password." and shows no password), Unsupported (an
+// encryption kind or algorithm we cannot read, named), Corrupt (a damaged header).
+std::unique_ptr<PageCodec> openOfficeEncryption(std::span<const uint8_t> headerPage,
+                                                uint32_t databaseKey,
+                                                const base::SecretText& password,
+                                                const std::string& fileName);
+
+}  // namespace jet

@@ -1,0 +1,209 @@
+#include "jet/writer/writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/utf.h"
+#include "jet/writer/writer_header.h"
+#include "jet/writer/writer_pages.h"
+#include "jet/writer/writer_query_text.h"
+#include "jet/writer/writer_table.h"
+#include "jet/writer/writer_usage_map.h"
+
+namespace jet {
+
+using writer_detail::PageFile;
+using writer_detail::TableBuilder;
+using writer_detail::UsageMapWriter;
+
+namespace {
+
+// A fixed date keeps the output of equal input byte-for-byte equal: 2026-01-01.
+constexpr double kCreationDate = 46023.0;
+constexpr uint16_t kCodePage = 1252;
+
+// Catalogue ids of the three containers Access always has; tables are children of "Tables".
+constexpr int64_t kRootContainer = 0x0F000000;
+constexpr int64_t kTablesContainer = 0x0F000001;
+constexpr int64_t kDatabasesContainer = 0x0F000002;
+constexpr int64_t kRelationshipsContainer = 0x0F000003;
+constexpr int64_t kTypeTable = 1;
+constexpr int64_t kTypeContainer = 3;
+constexpr int64_t kTypeQuery = 5;
+// A query has no table definition: its id is a number of its own with the top bit set.
+constexpr uint32_t kQueryIdBase = 0x80000000;
+constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
+
+// The columns of MSysObjects in column-number order, as Access defines them.
+std::vector<ColumnDefinition> catalogueColumns() {
+  return {
+      {"Id", DataType::Long},
+      {"ParentId", DataType::Long},
+      {"Name", DataType::Text},
+      {"Type", DataType::Integer},
+      {"DateCreate", DataType::DateTime},
+      {"DateUpdate", DataType::DateTime},
+      {"Owner", DataType::Binary},
+      {"Flags", DataType::Long},
+      {"Database", DataType::Memo},
+      {"Connect", DataType::Memo},
+      {"ForeignName", DataType::Text},
+      {"RmtInfoShort", DataType::Binary},
+      {"RmtInfoLong", DataType::Ole},
+      {"Lv", DataType::Ole},
+      {"LvProp", DataType::Ole},
+      {"LvModule", DataType::Ole},
+      {"LvExtra", DataType::Ole},
+  };
+}
+
+// The columns of MSysQueries, as Access 2000 and later define them.
+std::vector<ColumnDefinition> queryRowColumns() {
+  return {
+      {"ObjectId", DataType::Long}, {"Attribute", DataType::Byte}, {"Order", DataType::Binary},
+      {"Name1", DataType::Text},    {"Name2", DataType::Text},     {"Expression", DataType::Memo},
+      {"Flag", DataType::Integer},  {"LvExtra", DataType::Long},
+  };
+}
+
+int64_t queryId(size_t index) {
+  return static_cast<int32_t>(kQueryIdBase + static_cast<uint32_t>(index) + 1);
+}
+
+void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name,
+                     int64_t type, int64_t flags) {
+  std::vector<Value> row(catalogue.columns().size());
+  row[0] = id;
+  row[1] = parent;
+  row[2] = name;
+  row[3] = type;
+  row[4] = DateTime{kCreationDate};
+  row[5] = DateTime{kCreationDate};
+  row[7] = flags;
+  catalogue.addRow(row);
+}
+
+}  // namespace
+
+WriterTable::WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder)
+    : builder_(std::move(builder)) {}
+WriterTable::~WriterTable() = default;
+void WriterTable::addRow(std::span<const Value> values) { builder_->addRow(values); }
+const std::string& WriterTable::name() const { return builder_->name(); }
+const std::vector<ColumnDefinition>& WriterTable::columns() const { return builder_->columns(); }
+uint32_t WriterTable::rowCount() const { return builder_->rowCount(); }
+
+Writer::Writer(FileFormat format) : format_(format), file_(std::make_unique<PageFile>()) {
+  file_->allocate();                                 // page 0: header
+  maps_ = std::make_unique<UsageMapWriter>(*file_);  // page 1: usage maps
+  // Page 2: readers find the catalogue there.
+  catalogue_.reset(new WriterTable(
+      std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true, format_)));
+}
+
+Writer::~Writer() = default;
+
+// Tables and queries share one name space, and Access's own tables are in it too.
+void Writer::checkNewName(const std::string& what, const std::string& name) const {
+  const std::string object = what + " \"" + name + "\"";
+  if (finished_) throw WriteError(object + ": nothing can be added once the file is complete");
+  if (base::equalsIgnoringCase(name, "MSysObjects") ||
+      base::equalsIgnoringCase(name, "MSysQueries"))
+    throw WriteError(object + ": the name is Access's own");
+  for (const auto& table : tables_) {
+    if (base::equalsIgnoringCase(table->name(), name))
+      throw WriteError(object + ": the name is used twice");
+  }
+  for (const auto& query : queries_) {
+    if (base::equalsIgnoringCase(query.first, name))
+      throw WriteError(object + ": the name is used twice");
+  }
+}
+
+WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinition> columns) {
+  checkNewName("table", name);
+  tables_.emplace_back(new WriterTable(
+      std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
+  return *tables_.back();
+}
+
+void Writer::addQuery(const std::string& name, uint32_t catalogueFlags,
+                      std::span<const QueryRow> rows) {
+  checkNewName("query", name);
+  if (!queryRows_) {
+    queryRows_.reset(new WriterTable(
+        std::make_unique<TableBuilder>(*file_, "MSysQueries", queryRowColumns(), true, format_)));
+  }
+  const int64_t id = queryId(queries_.size());
+  for (const QueryRow& row : rows) {
+    const Bytes order = {static_cast<uint8_t>(row.order >> 24),
+                         static_cast<uint8_t>(row.order >> 16),
+                         static_cast<uint8_t>(row.order >> 8), static_cast<uint8_t>(row.order)};
+    const auto text = [](const std::string& s) { return s.empty() ? Value{} : Value{s}; };
+    queryRows_->addRow({id, int64_t{row.attribute}, order, text(row.name1), text(row.name2),
+                        text(row.expression), int64_t{static_cast<int16_t>(row.flag)},
+                        row.extra != 0 ? Value{row.extra} : Value{}});
+  }
+  queries_.emplace_back(name, catalogueFlags);
+}
+
+void Writer::addQuery(const std::string& name, std::string_view sql) {
+  QueryDefinition query;
+  try {
+    query = splitQueryText(sql);
+  } catch (const WriteError& e) {
+    throw WriteError("query \"" + name + "\": " + e.what());
+  }
+  addQuery(name, catalogueFlags(query.kind), storedQueryRows(query));
+}
+
+void Writer::finish() {
+  addCatalogueRow(*catalogue_, kTablesContainer, kRootContainer, "Tables", kTypeContainer,
+                  kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, kDatabasesContainer, kRootContainer, "Databases", kTypeContainer,
+                  kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, kRelationshipsContainer, kRootContainer, "Relationships",
+                  kTypeContainer, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), kTablesContainer,
+                  "MSysObjects", kTypeTable, kSystemObjectFlags);
+  if (queryRows_) {
+    addCatalogueRow(*catalogue_, queryRows_->builder_->definitionPage(), kTablesContainer,
+                    "MSysQueries", kTypeTable, kSystemObjectFlags);
+  }
+  for (const auto& table : tables_) {
+    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
+                    kTypeTable, 0);
+  }
+  for (size_t i = 0; i < queries_.size(); ++i) {
+    addCatalogueRow(*catalogue_, queryId(i), kTablesContainer, queries_[i].first, kTypeQuery,
+                    static_cast<int32_t>(queries_[i].second));
+  }
+  file_->sealed = true;
+  catalogue_->builder_->finish(*maps_);
+  if (queryRows_) queryRows_->builder_->finish(*maps_);
+  for (const auto& table : tables_) table->builder_->finish(*maps_);
+  writer_detail::writeHeaderPage(file_->page(0), format_, kCodePage, kCreationDate);
+  finished_ = true;
+}
+
+const std::vector<uint8_t>& Writer::bytes() {
+  if (!finished_) finish();
+  return file_->bytes();
+}
+
+void Writer::save(const std::string& path) {
+  const std::vector<uint8_t>& data = bytes();
+#ifdef _WIN32
+  FILE* out = _wfopen(reinterpret_cast<const wchar_t*>(base::utf8ToUtf16(path).c_str()), L"wb");
+#else
+  FILE* out = std::fopen(path.c_str(), "wb");
+#endif
+  if (!out) throw WriteError(path + ": cannot create the file (" + std::strerror(errno) + ")");
+  const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed)
+    throw WriteError(path + ": cannot write the file (" + std::strerror(errno) + ")");
+}
+
+}  // namespace jet

@@ -1,0 +1,152 @@
+#include "values/value_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+#include "values/date_time.h"
+#include "values/decimal.h"
+#include "values/guid.h"
+
+namespace jet {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+template <typename Number>
+void appendShortest(std::string& out, Number n, std::string_view separator) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  for (const char* c = buffer; c != end; ++c) {
+    if (*c == '.') {
+      out += separator;
+    } else {
+      out += *c;
+    }
+  }
+}
+
+void appendFifteenDigits(std::string& out, double value, std::string_view separator) {
+  if (std::isnan(value)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-INF" : "INF";
+    return;
+  }
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  // "d.ddddddddddddddde+XX": the 15 significant digits, rounded, and the exponent.
+  char scientific[40];
+  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
+  std::string digits;
+  const char* p = scientific;
+  for (; *p != 'e' && *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') digits += *p;
+  }
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  if (value < 0) out += '-';
+  if (exponent >= -4 && exponent < kSignificantDigits) {
+    if (exponent >= 0) {
+      const auto integerDigits = static_cast<size_t>(exponent) + 1;
+      if (digits.size() <= integerDigits) {
+        out += digits;
+        out.append(integerDigits - digits.size(), '0');
+      } else {
+        out.append(digits, 0, integerDigits);
+        out += separator;
+        out.append(digits, integerDigits);
+      }
+    } else {
+      out += '0';
+      out += separator;
+      out.append(static_cast<size_t>(-exponent - 1), '0');
+      out += digits;
+    }
+    return;
+  }
+  out += digits[0];
+  if (digits.size() > 1) {
+    out += separator;
+    out.append(digits, 1);
+  }
+  out += 'E';
+  if (exponent < 0) out += '-';
+  out += std::to_string(std::abs(exponent));
+}
+
+template <typename Floating>
+void appendFloating(std::string& out, Floating value, const TextStyle& style) {
+  if (style.floating == TextStyle::Floating::Shortest) {
+    appendShortest(out, value, style.decimalSeparator);
+  } else {
+    appendFifteenDigits(out, value, style.decimalSeparator);
+  }
+}
+
+void appendExact(std::string& out, const Decimal& value, const TextStyle& style) {
+  if (style.exactAsFloating) return appendFloating(out, decimalToDouble(value), style);
+  const Decimal shown = style.decimalPlaces ? roundDecimal(value, *style.decimalPlaces) : value;
+  out += decimalText(shown, style.decimalSeparator);
+}
+
+}  // namespace
+
+void appendValueText(std::string& out, const Value& value, const TextStyle& style) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out += style.booleanWords ? (v ? "True" : "False") : (v ? "1" : "0");
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+          appendShortest(out, v, style.decimalSeparator);
+        } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+          appendFloating(out, v, style);
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          appendExact(out, decimalFromCurrency(v), style);
+        } else if constexpr (std::is_same_v<T, Decimal>) {
+          appendExact(out, v, style);
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+          if (const auto text = calendarText(v, style.timeAtMidnight)) {
+            out += *text;
+          } else {
+            appendFloating(out, v.days, style);
+          }
+        } else if constexpr (std::is_same_v<T, ExtendedDateTime>) {
+          out += calendarText(v, style.timeAtMidnight);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          out += v;
+        } else if constexpr (std::is_same_v<T, Bytes>) {
+          if (!style.bytesAsHex) {
+            out.append(v.begin(), v.end());
+            return;
+          }
+          static const char kHex[] = "0123456789ABCDEF";
+          for (uint8_t byte : v) {
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+          }
+        } else {
+          static_assert(std::is_same_v<T, Guid>, "every kind of value has its text here");
+          out += guidText(v);
+        }
+      },
+      value);
+}
+
+std::string valueText(const Value& value, const TextStyle& style) {
+  std::string text;
+  appendValueText(text, value, style);
+  return text;
+}
+
+}  // namespace jet
