@@ -2,8 +2,10 @@
 # Sums while another program rewrites the file in place, page by page, between two versions of
 # the same size and the same header page (so that the file's size never changes and its
 # header never tells them apart). Every total printed must be the total of one version:
-#   1. the mixed-total case: 20,000 rows summing to 20,000 or 40,000, rewritten back to back,
-#      MIXED_RUNS `mdbtool query` runs and as many `export`s, each checked;
+#   1. the mixed-total case: 20,000 rows summing to 20,000 or 40,000, one version written over
+#      the other every MIXED_PAUSE seconds; MIXED_RUNS `mdbtool query` runs and as many
+#      `export`s, each checked (a read hands out nothing until the file has stood still for
+#      100 ms after it, so that a writer rewriting more often makes every read fail as changed);
 #   2. the cost: the 1,000,000-row sum on an idle file, on a file written just before (every
 #      page used is then read again after the sum), and under a writer that rewrites the file
 #      every PAUSE seconds; callgrind's instruction counts for the first two.
@@ -18,7 +20,7 @@ tool=${1:-$root/build/release/tools/mdbtool}
 runs=${RUNS:-5}
 mixed_runs=${MIXED_RUNS:-400}
 pause=${PAUSE:-0.3}              # between rewrites of the 1,000,000-row file
-mixed_pause=${MIXED_PAUSE:-0.002}  # between rewrites of the 20,000-row file
+mixed_pause=${MIXED_PAUSE:-0.15}  # between rewrites of the 20,000-row file
 [ -x "$tool" ] || { echo "no mdbtool at $tool; build it with the release preset first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is needed for the writer" >&2; exit 1; }
 
@@ -29,6 +31,7 @@ stop_writer() {
   writer_pid=
 }
 trap 'stop_writer; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 . "$root/bench/lib/best_time.sh"
 
@@ -70,7 +73,10 @@ q_good=0 q_changed=0 q_mixed=0 e_good=0 e_changed=0 e_mixed=0
 i=0
 while [ "$i" -lt "$mixed_runs" ]; do
   if total=$("$tool" query "$work/db.mdb" "select sum(N) from T" 2>"$work/err"); then
-    case $total in 20000 | 40000) q_good=$((q_good + 1)) ;; *) q_mixed=$((q_mixed + 1)) ;; esac
+    case $total in
+      20000 | 40000) q_good=$((q_good + 1)) ;;
+      *) q_mixed=$((q_mixed + 1)) && echo "mixed total: $total" >&2 ;;
+    esac
   elif grep -q "changed while it was being read" "$work/err"; then
     q_changed=$((q_changed + 1))
   else
@@ -79,7 +85,13 @@ while [ "$i" -lt "$mixed_runs" ]; do
   if "$tool" export "$work/db.mdb" T >"$work/out.csv" 2>"$work/err"; then
     # One version's rows are all 1 or all 2.
     kinds=$(tail -n +2 "$work/out.csv" | sort -u | tr -d '\r' | tr '\n' ' ')
-    case $kinds in "1 " | "2 ") e_good=$((e_good + 1)) ;; *) e_mixed=$((e_mixed + 1)) ;; esac
+    case $kinds in
+      "1 " | "2 ") e_good=$((e_good + 1)) ;;
+      *)
+        e_mixed=$((e_mixed + 1))
+        echo "mixed export, rows by value:" $(tail -n +2 "$work/out.csv" | tr -d '\r' | sort | uniq -c) >&2
+        ;;
+    esac
   elif grep -q "changed while it was being read" "$work/err"; then
     e_changed=$((e_changed + 1))
   else
@@ -101,13 +113,15 @@ same_look "$work/big1.mdb" "$work/big2.mdb" || { echo "the big versions do not l
 cp "$work/big1.mdb" "$work/big.mdb"
 sum_cmd="'$tool' query '$work/big.mdb' 'select sum(L) from Big'"
 
-touch -d '1 hour ago' "$work/big.mdb"
+# Idle: its times (the change time too, which any touch sets to now) two seconds old.
+idle() { touch -d '1 hour ago' "$work/big.mdb"; sleep 3; }
+idle
 echo "timing the sum, best of $runs runs each ..."
 t_idle=$(best_time "$sum_cmd")
-# Dated a minute ahead: written "just before" however long the run takes to start.
-ahead="touch -d @\$((\$(date +%s) + 60)) '$work/big.mdb'"
-t_recent=$(best_time "$ahead; $sum_cmd")
-t_touch=$(best_time "$ahead")
+# Written 0.3 s before: watched (under two seconds), but past the 100 ms it must stand still.
+recent="touch '$work/big.mdb'; sleep 0.3"
+t_recent=$(best_time "$recent; $sum_cmd")
+t_touch=$(best_time "$recent")
 
 i_idle= i_recent=
 if command -v valgrind >/dev/null; then
@@ -115,9 +129,9 @@ if command -v valgrind >/dev/null; then
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" query "$work/big.mdb" \
       'select sum(L) from Big' 2>&1 >/dev/null | awk '/Collected/ { print $4 }'
   }
-  touch -d '1 hour ago' "$work/big.mdb"
+  idle
   i_idle=$(count)
-  sh -c "$ahead"
+  sh -c "$recent"
   i_recent=$(count)
 fi
 

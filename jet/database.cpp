@@ -81,7 +81,8 @@ class FileDatabase : public Database {
       const std::optional<FileLook> seen = lookAt(*source_);
       if (!seen) continue;  // shrinking as we looked
       std::shared_ptr<PageWatch> watch;
-      if (source_->recentlyWritten(seen->stamp)) watch = std::make_shared<PageWatch>(source_);
+      if (source_->writtenWithin(seen->stamp, kWriterMayBeAtWork))
+        watch = std::make_shared<PageWatch>(source_);
       bool lookedAfresh = false;
       try {
         if (watch || look_ != seen) {
@@ -95,7 +96,7 @@ class FileDatabase : public Database {
         continue;
       }
       VersionRead version(source_, *seen, std::move(watch));
-      if (!version.changed()) return version;
+      if (version.heldStill()) return version;
     }
     throw changedWhileRead(source_->name());
   }

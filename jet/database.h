@@ -97,12 +97,14 @@ inline bool isAce(Version version) { return version >= Version::Ace12; }
 // that moment and hands back what read made only if all of it came from one version:
 // - It looks at the file first (size, times and header page). When the look differs from
 //   the last one, the header and catalogue are read afresh; otherwise nothing more is read.
-// - A file written less than kWriterMayBeAtWork ago may have a writer at work whose writes
-//   leave the look equal, since file times tick coarsely (milliseconds on Linux, lazily on
-//   NTFS). Such a read takes everything afresh, catalogue included, and keeps a hash of every
-//   page it uses (8 bytes a page, never a copy); afterwards each of those pages is read again
-//   and must still hold what was used. A file idle for longer costs nothing more: any write
-//   during the read then moves its times on.
+// - A file written (or its times changed) less than kWriterMayBeAtWork ago may have a writer
+//   at work whose writes leave the look equal, since file times may tick coarsely. Such a
+//   read takes everything afresh, catalogue included, and keeps a hash of every page it uses
+//   (8 bytes a page, never a copy). Afterwards each of those pages is read again and must
+//   still hold what was used, and the file must then have stood still for kStandStill
+//   (waited for, if its last write is more recent), so that a writer stopped half-way
+//   through a rewrite is seen going on. A file idle for longer costs nothing more: any write
+//   during the read moves its times on.
 // - If the file looks different afterwards, or a page used differs, or read failed while the
 //   file moved (bytes of two versions can fail any check; a file that shrank is read short),
 //   read runs again on a fresh look, after a short pause (10, 20, 40 ms), up to
@@ -115,13 +117,12 @@ inline bool isAce(Version version) { return version >= Version::Ace12; }
 // fails with Error(Changed) when the file changed meanwhile, since rows already handed out
 // cannot be taken back. Aggregates are worked out inside read and need no such check.
 //
-// What it cannot see: (1) on a file not written for kWriterMayBeAtWork, writes that leave its
-// size, both times and header page as they were (a writer that sets the times back, or a
-// system that does not move them on every write, such as writes through a memory mapping);
-// (2) on a watched read, a writer that, between a page's use and its check, changes it and
-// then puts back exactly the bytes that were used, or that is still half-way through one
-// rewrite at the check with every page used already or not yet written alike (pages written
-// out of file order) - the result then matches the file as it stands at the check.
+// What it cannot see: a writer that stops half-way through a change for longer than
+// kStandStill (or, on a file idle for kWriterMayBeAtWork, longer than that) and then goes
+// on: the half-written file is all there is to read meanwhile, and is read as a version;
+// writes the file's times do not show (times set back, writes through a memory mapping)
+// that put back exactly the bytes a read used before its check, or that fall on an idle file
+// and leave its size, both times and header page as they were.
 class Database : public TableSource {
  public:
   // Opens read-only, sharing read and write with other programs; a bare file name is

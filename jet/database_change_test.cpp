@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -52,7 +53,7 @@ class RewrittenSource : public ByteSource {
     const int64_t time = stamp_ == Stamp::Moves ? rewrites_ : 0;
     return {current().size(), time, time};
   }
-  bool recentlyWritten(const SourceStamp&) const override {
+  bool writtenWithin(const SourceStamp&, std::chrono::milliseconds) const override {
     return stamp_ == Stamp::StaysWhileWriting;
   }
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
@@ -186,6 +187,55 @@ TEST(DatabaseChange, AWriterAtWorkUnderAnEqualLookNeverMixesTwoVersions) {
       EXPECT_EQ(error.code(), ErrorCode::Changed) << error.message();
     }
   }
+}
+
+// A writer taken off the processor half-way through rewriting one version into the other:
+// the file holds the new first half and the old second half, unchanged for a while, so that
+// a read and its check of every page agree on a state that is no version; then it goes on.
+class StoppedWriterSource : public ByteSource {
+ public:
+  StoppedWriterSource(std::vector<uint8_t> halfWritten, std::vector<uint8_t> written)
+      : halfWritten_(std::move(halfWritten)), written_(std::move(written)) {}
+
+  SourceStamp stamp() const override { return {current().size(), 0, 0}; }
+  bool writtenWithin(const SourceStamp&, std::chrono::milliseconds) const override { return true; }
+  void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
+    const std::vector<uint8_t>& bytes = current();
+    if (offset > bytes.size() || length > bytes.size() - offset) {
+      throw Error(ErrorCode::Corrupt, "'test' became shorter while being read.");
+    }
+    std::memcpy(out, bytes.data() + offset, length);
+  }
+  const std::string& name() const override { return name_; }
+  // From now, the writer goes on after `stopped`.
+  void stopFor(std::chrono::milliseconds stopped) {
+    resumesAt_ = std::chrono::steady_clock::now() + stopped;
+  }
+
+ private:
+  const std::vector<uint8_t>& current() const {
+    return std::chrono::steady_clock::now() < resumesAt_ ? halfWritten_ : written_;
+  }
+
+  std::vector<uint8_t> halfWritten_;
+  std::vector<uint8_t> written_;
+  std::chrono::steady_clock::time_point resumesAt_ = std::chrono::steady_clock::time_point::max();
+  std::string name_ = "test.mdb";
+};
+
+TEST(DatabaseChange, AWriterStoppedHalfWayIsWaitedForNotTakenForAVersion) {
+  const std::vector<uint8_t> before = countsFile(4000, 1);
+  const std::vector<uint8_t> after = countsFile(4000, 2);
+  ASSERT_EQ(before.size(), after.size());
+  std::vector<uint8_t> halfWritten = after;
+  const size_t half = before.size() / kPage / 2 * kPage;
+  std::copy(before.begin() + half, before.end(), halfWritten.begin() + half);
+  auto source = std::make_shared<StoppedWriterSource>(halfWritten, after);
+  auto database = Database::openSource(source);
+  // Stopped for less than the file must stand still after a read that met a writer at work;
+  // on a slow run it goes on during the read, and the check of the pages sees that.
+  source->stopFor(kStandStill / 2);
+  EXPECT_EQ(totalOf(*database), 8000);
 }
 
 // Rows already handed out cannot be taken back: rows that stream from a file that changes

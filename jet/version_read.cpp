@@ -19,8 +19,15 @@ bool VersionRead::changed() const {
   return watch_ && !watch_->unchanged();
 }
 
+bool VersionRead::heldStill() const {
+  if (changed()) return false;
+  if (!watch_ || !source_->writtenWithin(look_.stamp, kStandStill)) return true;
+  pauseForWriter(kStandStill);
+  return !changed();
+}
+
 void VersionRead::expectUnchanged() const {
-  if (changed()) throw changedWhileRead(source_->name());
+  if (!heldStill()) throw changedWhileRead(source_->name());
 }
 
 void VersionRead::rethrowFailure() const {

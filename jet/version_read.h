@@ -24,7 +24,10 @@ class VersionRead {
   // Whether the file no longer holds what was read from it: it looks different (size, times,
   // header page), or a watched page now holds other bytes than were used.
   bool changed() const;
-  // Throws Error(Changed) when changed().
+  // Whether what was read can be handed out: the file has not changed and, when the read met
+  // a writer at work, has then stood still for kStandStill (waiting for that if need be).
+  bool heldStill() const;
+  // Throws Error(Changed) unless heldStill().
   void expectUnchanged() const;
   // Inside a catch: a failure of rows read from this version is Error(Changed) when the file
   // changed (bytes of two versions can fail any check), else the failure as it is.

@@ -21,7 +21,11 @@ struct SourceStamp {
 
 // How long after its last write a file is taken to be possibly still in the middle of being
 // written: far longer than the tick of any file system's times.
-inline constexpr std::chrono::seconds kWriterMayBeAtWork{2};
+inline constexpr std::chrono::milliseconds kWriterMayBeAtWork{2000};
+// How long a file must have stood still after a read that met a writer at work before what
+// the read made is handed out: a writer stopped half-way through a rewrite (taken off the
+// processor, say) leaves the file in a state of no version, unchanged for a while.
+inline constexpr std::chrono::milliseconds kStandStill{100};
 
 class ByteSource {
  public:
@@ -33,10 +37,10 @@ class ByteSource {
   virtual void readAt(uint64_t offset, uint8_t* out, size_t length) const = 0;
   // The name used in messages (the path as given, or a label for memory).
   virtual const std::string& name() const = 0;
-  // Whether stamp, taken just before, shows a write less than kWriterMayBeAtWork ago (or one
-  // dated ahead of the system's clock): another program may be writing the source right now.
-  // A source that never changes was never written.
-  virtual bool recentlyWritten(const SourceStamp&) const { return false; }
+  // Whether stamp, taken just before, shows a write (or a change of the file's times) less
+  // than `within` ago, or one dated ahead of the system's clock. A source that never changes
+  // was never written.
+  virtual bool writtenWithin(const SourceStamp&, std::chrono::milliseconds) const { return false; }
 };
 
 // Waits a little, for another program to finish writing before the file is read again.

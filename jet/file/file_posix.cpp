@@ -35,11 +35,11 @@ class PosixFile : public ByteSource {
   }
   const std::string& name() const override { return path_; }
 
-  bool recentlyWritten(const SourceStamp& stamp) const override {
+  bool writtenWithin(const SourceStamp& stamp, std::chrono::milliseconds within) const override {
     timespec now{};
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;  // cannot tell: may be
     const int64_t since = nanoseconds(now) - std::max(stamp.lastWrite, stamp.lastChange);
-    return since < std::chrono::nanoseconds(kWriterMayBeAtWork).count();
+    return since < std::chrono::nanoseconds(within).count();
   }
 
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {

@@ -49,14 +49,14 @@ class WindowsFile : public ByteSource {
   }
   const std::string& name() const override { return path_; }
 
-  bool recentlyWritten(const SourceStamp& stamp) const override {
+  bool writtenWithin(const SourceStamp& stamp, std::chrono::milliseconds within) const override {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     const int64_t ticks = static_cast<int64_t>((uint64_t{now.dwHighDateTime} << 32) |
                                                now.dwLowDateTime);  // 100 ns each
     const int64_t latest = stamp.lastWrite > stamp.lastChange ? stamp.lastWrite : stamp.lastChange;
     using FileTimeTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
-    return ticks - latest < FileTimeTicks(kWriterMayBeAtWork).count();
+    return ticks - latest < FileTimeTicks(within).count();
   }
 
   void readAt(uint64_t offset, uint8_t* out, size_t length) const override {
