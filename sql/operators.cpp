@@ -169,10 +169,13 @@ class Sort : public jet::RowCursor {
 
 class Distinct : public jet::RowCursor {
  public:
-  Distinct(Cursor input, size_t width) : input_(std::move(input)), width_(width) {}
+  Distinct(Cursor input, std::vector<size_t> columns)
+      : input_(std::move(input)), columns_(std::move(columns)) {}
   bool next() override {
+    RowValues key(columns_.size());
     while (input_->next()) {
-      if (seen_.insert(copyRow(*input_, width_)).second) {
+      for (size_t i = 0; i < columns_.size(); ++i) key[i] = input_->value(columns_[i]);
+      if (seen_.insert(key).second) {
         currentValues_ = input_->values();
         return true;
       }
@@ -183,8 +186,27 @@ class Distinct : public jet::RowCursor {
 
  private:
   Cursor input_;
-  size_t width_;
+  std::vector<size_t> columns_;
   std::unordered_set<RowValues, RowHash, RowEqual> seen_;
+};
+
+class Numbering : public OwnRow {
+ public:
+  Numbering(Cursor input, size_t width) : input_(std::move(input)), width_(width) {
+    row_.resize(width + 1);
+    publish();
+  }
+  bool next() override {
+    if (!input_->next()) return false;
+    for (size_t i = 0; i < width_; ++i) row_[i] = input_->value(i);
+    row_[width_] = ordinal_++;
+    return true;
+  }
+
+ private:
+  Cursor input_;
+  size_t width_;
+  int64_t ordinal_ = 0;
 };
 
 class Top : public jet::RowCursor {
@@ -438,8 +460,11 @@ Cursor sortRows(Cursor input, std::vector<SortKey> keys, size_t width) {
   sort->setWidth(width);
   return sort;
 }
-Cursor distinctRows(Cursor input, size_t width) {
-  return std::make_unique<Distinct>(std::move(input), width);
+Cursor distinctRows(Cursor input, std::vector<size_t> columns) {
+  return std::make_unique<Distinct>(std::move(input), std::move(columns));
+}
+Cursor numberRows(Cursor input, size_t width) {
+  return std::make_unique<Numbering>(std::move(input), width);
 }
 Cursor topRows(Cursor input, uint64_t count, bool percent, std::vector<size_t> tieColumns,
                size_t width) {

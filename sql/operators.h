@@ -34,8 +34,12 @@ struct SortKey {
 // Stable; Nulls first in ascending order, as Access sorts them.
 Cursor sortRows(Cursor input, std::vector<SortKey> keys, size_t width);
 
-// The first of each set of rows equal in the first `width` values.
-Cursor distinctRows(Cursor input, size_t width);
+// The first of each set of rows equal in the given columns.
+Cursor distinctRows(Cursor input, std::vector<size_t> columns);
+
+// The input's rows with their ordinal (0, 1, ...) after their `width` values: which record a
+// row came from, for DISTINCTROW.
+Cursor numberRows(Cursor input, size_t width);
 
 // The first count rows (or percent of them, rounded up), with the rows after them that tie
 // with the last on the tie columns.

@@ -138,6 +138,16 @@ TEST(QueryEngine, DistinctAndTopWithTies) {
       {"select top 40 percent id from orders order by id", "10;11"},
       {"select top 41 percent id from orders order by id", "10;11;12"},
       {"select distinctrow top 1 name from customers order by name", "Ada"},
+      // DISTINCTROW: one row per record of the tables the output reads, not per value.
+      {"select distinctrow c.name from customers c inner join orders o on c.id = o.customerid "
+       "order by c.name",
+       "Ada;bob;Cy"},
+      {"select distinctrow a.city from customers a inner join customers b on a.city = b.city "
+       "order by a.id",
+       "Paris;Lyon;paris"},
+      {"select distinctrow a.city, b.id from customers a inner join customers b on a.city = b.city "
+       "order by a.id, b.id",
+       "Paris|1;Paris|4;Lyon|2;paris|1;paris|4"},
   });
 }
 
@@ -221,8 +231,6 @@ TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
       {"select c.id from customers c full join orders o on c.id = o.customerid", "FULL JOIN"},
       {"transform sum(amount) select customerid from orders group by customerid pivot id",
        "Crosstab"},
-      {"select distinctrow c.name from customers c inner join orders o on c.id = o.customerid",
-       "DISTINCTROW"},
       {"select id from orders where sum(amount) > 1", "aggregate function in WHERE"},
       {"select name from customers c where exists (select * from orders o where o.customerid = "
        "c.id)",

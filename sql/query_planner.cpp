@@ -35,8 +35,15 @@ struct ScopeColumn {
   std::string qualifier;  // the table's alias, else its name
   std::string name;
   jet::DataType type = jet::DataType::Long;
-  size_t source = 0;  // which table of the FROM clause
+  size_t source = 0;   // which table of the FROM clause
+  bool rowId = false;  // the ordinal of the source's record (DISTINCTROW), never a field
 };
+
+std::vector<size_t> firstColumns(size_t count) {
+  std::vector<size_t> columns(count);
+  for (size_t i = 0; i < count; ++i) columns[i] = i;
+  return columns;
+}
 
 struct Scope {
   std::vector<ScopeColumn> columns;  // column i is value i of the row
@@ -246,6 +253,7 @@ class Planner {
           all.push_back(i);
         }
         relation.open = [table, all] { return scanTable(table, all); };
+        numberIfAsked(relation);
         return relation;
       }
       case FromItem::Kind::Derived: {
@@ -256,6 +264,7 @@ class Planner {
           relation.scope.columns.push_back({item.alias, column.name, column.type, 0});
         }
         relation.open = inner.open;
+        numberIfAsked(relation);
         return relation;
       }
       case FromItem::Kind::Join: break;
@@ -266,6 +275,23 @@ class Planner {
                           : item.join == JoinKind::Right ? JoinSide::Right
                                                          : JoinSide::Inner;
     return join(std::move(left), std::move(right), side, item.on);
+  }
+
+  void numberIfAsked(Relation& relation) const {
+    if (!numberRows_) return;
+    const size_t width = relation.scope.columns.size();
+    ScopeColumn id;
+    id.rowId = true;
+    relation.scope.columns.push_back(id);
+    relation.open = [open = relation.open, width] { return numberRows(open(), width); };
+  }
+
+  // The FROM sources whose fields the expression reads.
+  void sourcesOf(const Expr& expr, const Scope& scope, std::set<size_t>& used) {
+    if (expr.kind == Expr::Kind::Column) {
+      if (auto index = find(expr.column, scope)) used.insert(scope.columns[*index].source);
+    }
+    for (const ExprPtr& arg : expr.args) sourcesOf(*arg, scope, used);
   }
 
   static void splitConjuncts(const ExprPtr& expr, std::vector<ExprPtr>& out) {
@@ -365,7 +391,7 @@ class Planner {
     std::optional<size_t> found;
     for (size_t i = 0; i < scope.columns.size(); ++i) {
       const ScopeColumn& column = scope.columns[i];
-      if (!base::equalsIgnoringCase(column.name, name.name)) continue;
+      if (column.rowId || !base::equalsIgnoringCase(column.name, name.name)) continue;
       if (!name.qualifier.empty() && !base::equalsIgnoringCase(column.qualifier, name.qualifier)) {
         continue;
       }
@@ -712,7 +738,9 @@ class Planner {
   }
 
   PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
+    numberRows_ = select.distinctRow;
     Relation from = fromClause(select);
+    numberRows_ = false;
     std::function<Cursor()> open = from.open;
     if (select.where) {
       std::vector<const Expr*> found;
@@ -772,6 +800,7 @@ class Planner {
         bool any = false;
         for (size_t i = 0; i < from.scope.columns.size(); ++i) {
           const ScopeColumn& c = from.scope.columns[i];
+          if (c.rowId) continue;
           if (!column.allOf->empty() && !base::equalsIgnoringCase(c.qualifier, *column.allOf)) {
             continue;
           }
@@ -812,21 +841,6 @@ class Planner {
     }
     nameOutputs(outputs);
 
-    if (select.distinctRow && from.sources > 1) {
-      std::set<size_t> used;
-      bool computed = false;
-      for (const Output& output : outputs) {
-        if (output.source) {
-          used.insert(*output.source);
-        } else {
-          computed = true;
-        }
-      }
-      if (computed || used.size() < from.sources) {
-        failUnsupported("DISTINCTROW over a join whose output leaves out some of its tables is");
-      }
-    }
-
     // ORDER BY keys beyond the output become hidden columns after it.
     std::vector<Computation> values;
     std::vector<jet::Column> columns;
@@ -846,14 +860,35 @@ class Planner {
       }
       sortKeys.push_back({*index, item.descending});
     }
-    const size_t width = values.size();
     const size_t visible = outputs.size();
+    if (select.distinct && values.size() != visible) {
+      failUnsupported("ORDER BY on an expression outside the select list of a DISTINCT query is");
+    }
+    // DISTINCTROW keeps one row per distinct set of records of the tables the output reads;
+    // when it reads all of them (or there is one), that is every row.
+    std::vector<size_t> recordColumns;
+    if (select.distinctRow && !grouped && from.sources > 1) {
+      std::set<size_t> used;
+      for (const Output& output : outputs) {
+        if (output.source) used.insert(*output.source);
+        if (output.expr) sourcesOf(*output.expr, from.scope, used);
+      }
+      if (used.size() < from.sources) {
+        for (size_t i = 0; i < from.scope.columns.size(); ++i) {
+          if (from.scope.columns[i].rowId && used.count(from.scope.columns[i].source)) {
+            values.push_back(slot(i, jet::DataType::Long).fn);
+            recordColumns.push_back(values.size() - 1);
+          }
+        }
+      }
+    }
+    const size_t width = values.size();
     open = [open, values] { return projectRows(open(), values); };
     if (select.distinct) {
-      if (width != visible) {
-        failUnsupported("ORDER BY on an expression outside the select list of a DISTINCT query is");
-      }
-      open = [open, visible] { return distinctRows(open(), visible); };
+      open = [open, visible] { return distinctRows(open(), firstColumns(visible)); };
+    }
+    if (!recordColumns.empty()) {
+      open = [open, recordColumns] { return distinctRows(open(), recordColumns); };
     }
     if (!sortKeys.empty())
       open = [open, sortKeys, width] { return sortRows(open(), sortKeys, width); };
@@ -952,7 +987,9 @@ class Planner {
     for (size_t i = 1; i < parts.size(); ++i) {
       std::vector<std::function<Cursor()>> inputs = {open, parts[i].open};
       open = [inputs] { return concatenateRows(inputs); };
-      if (!query.unionAll[i - 1]) open = [open, width] { return distinctRows(open(), width); };
+      if (!query.unionAll[i - 1]) {
+        open = [open, width] { return distinctRows(open(), firstColumns(width)); };
+      }
     }
     std::vector<jet::Column> columns = parts[0].columns;
     std::vector<SortKey> keys;
@@ -981,6 +1018,7 @@ class Planner {
   std::vector<std::string>& missing_;
   std::vector<const Scope*> outer_;              // of the queries a subquery sits in
   std::map<std::string, std::string> declared_;  // parameter key -> type as declared
+  bool numberRows_ = false;  // FROM sources carry their records' ordinals (DISTINCTROW)
 };
 
 }  // namespace

@@ -53,15 +53,16 @@ std::string sqliteLiteral(const Value& value) {
 }
 
 std::string sqliteScript(const Data& data) {
-  std::string script = "CREATE TABLE facts (k INTEGER, g TEXT, v INTEGER);\n"
-                       "CREATE TABLE labels (k INTEGER, name TEXT);\n";
+  std::string script =
+      "CREATE TABLE facts (k INTEGER, g TEXT, v INTEGER);\n"
+      "CREATE TABLE labels (k INTEGER, name TEXT);\n";
   for (const auto& row : data.facts) {
     script += "INSERT INTO facts VALUES (" + sqliteLiteral(row[0]) + "," + sqliteLiteral(row[1]) +
               "," + sqliteLiteral(row[2]) + ");\n";
   }
   for (const auto& row : data.labels) {
-    script += "INSERT INTO labels VALUES (" + sqliteLiteral(row[0]) + "," +
-              sqliteLiteral(row[1]) + ");\n";
+    script += "INSERT INTO labels VALUES (" + sqliteLiteral(row[0]) + "," + sqliteLiteral(row[1]) +
+              ");\n";
   }
   return script;
 }
@@ -71,7 +72,8 @@ std::unique_ptr<jet::Database> jetFile(const Data& data) {
   auto& facts = writer.addTable(
       "facts", {{"k", DataType::Long}, {"g", DataType::Text, 0, 0, 20}, {"v", DataType::Long}});
   for (const auto& row : data.facts) facts.addRow(row);
-  auto& labels = writer.addTable("labels", {{"k", DataType::Long}, {"name", DataType::Text, 0, 0, 20}});
+  auto& labels =
+      writer.addTable("labels", {{"k", DataType::Long}, {"name", DataType::Text, 0, 0, 20}});
   for (const auto& row : data.labels) labels.addRow(row);
   return jet::Database::openBytes(writer.bytes());
 }
@@ -84,7 +86,8 @@ std::vector<std::string> ourRows(const jet::Database& file, const std::string& s
     std::string row;
     for (size_t i = 0; i < result->columns().size(); ++i) {
       const Value& value = result->value(i);
-      row += (i ? "|" : "") + (jet::isNull(value) ? std::string("Null") : jet::valueText(value, style));
+      row += (i ? "|" : "") +
+             (jet::isNull(value) ? std::string("Null") : jet::valueText(value, style));
     }
     rows.push_back(row);
   }
@@ -111,7 +114,8 @@ TEST(SqliteAgreement, SameRowsForStatementsBothLanguagesRead) {
       {"select k, count(v) from facts where v between -100 and 400 group by k having count(*) > 9 "
        "order by k",
        true},
-      {"select f.k, f.v, l.name from facts f inner join labels l on f.k = l.k where f.v > 600", false},
+      {"select f.k, f.v, l.name from facts f inner join labels l on f.k = l.k where f.v > 600",
+       false},
       {"select f.k, l.name from facts f left join labels l on f.k = l.k where f.g = 'red'", false},
       {"select l.name, count(f.k) from labels l left join facts f on l.k = f.k group by l.name "
        "order by l.name",
@@ -133,10 +137,10 @@ TEST(SqliteAgreement, SameRowsForStatementsBothLanguagesRead) {
   const auto file = jetFile(data);
   const std::string script = sqliteScript(data);
   for (const Case& c : cases) {
-    const std::string command = "printf '%s' " +
-                                jet::testing::shellQuote(script + ".nullvalue Null\n" +
-                                                         c.statement + ";\n") +
-                                " | sqlite3 -batch :memory:";
+    const std::string command =
+        "printf '%s' " +
+        jet::testing::shellQuote(script + ".nullvalue Null\n" + c.statement + ";\n") +
+        " | sqlite3 -batch :memory:";
     const jet::testing::ToolRun run = jet::testing::runCommand(command);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> theirs = lines(run.out);
