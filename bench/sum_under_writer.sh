@@ -9,7 +9,8 @@
 #   2. the cost: the 1,000,000-row sum on an idle file, on a file written just before (every
 #      page used is then read again after the sum), and under a writer that rewrites the file
 #      every PAUSE seconds; callgrind's instruction counts for the first two.
-# Goals: 0 mixed results; the sum on a file written just before within 1.5 times the idle one.
+# Goals: 0 mixed results; the check on a file written just before within 1.15 times the idle
+# sum's instructions (times on a shared machine are too noisy to show it).
 #
 # Usage: bench/sum_under_writer.sh [PATH-TO-MDBTOOL]   (default: the `release` preset's build)
 # Build: cmake --preset release && cmake --build --preset release --target mdbtool
@@ -120,8 +121,6 @@ echo "timing the sum, best of $runs runs each ..."
 t_idle=$(best_time "$sum_cmd")
 # Written 0.3 s before: watched (under two seconds), but past the 100 ms it must stand still.
 recent="touch '$work/big.mdb'; sleep 0.3"
-t_recent=$(best_time "$recent; $sum_cmd")
-t_touch=$(best_time "$recent")
 
 i_idle= i_recent=
 if command -v valgrind >/dev/null; then
@@ -153,15 +152,15 @@ while [ "$i" -lt "$((runs * 4))" ]; do
 done
 stop_writer
 
-awk -v idle="$t_idle" -v recent="$t_recent" -v touch="$t_touch" -v ii="$i_idle" -v ir="$i_recent" \
+awk -v idle="$t_idle" -v ii="$i_idle" -v ir="$i_recent" \
   -v good="$w_good" -v changed="$w_changed" -v mixed="$w_mixed" -v wt="$w_time" \
   -v qm="$q_mixed" -v em="$e_mixed" -v pause="$pause" 'BEGIN {
-  recent -= touch
   printf "sum, idle file                 %8.1f ms\n", idle / 1e6
-  printf "sum, file written just before  %8.1f ms   (every page used read again after)\n", recent / 1e6
-  ratio = recent / idle
-  printf "written just before / idle     %8.2f x   (goal <= 1.5) %s\n", ratio, (ratio <= 1.5 ? "met" : "MISSED")
-  if (ii != "") printf "instructions: idle %s, written just before %s (%.2f x)\n", ii, ir, ir / ii
+  if (ii != "") {
+    ratio = ir / ii
+    printf "instructions: idle %s, written just before %s (every page used read again after)\n", ii, ir
+    printf "written just before / idle     %8.2f x   (goal <= 1.15) %s\n", ratio, (ratio <= 1.15 ? "met" : "MISSED")
+  }
   if (good > 0) {
     under = wt / good
     printf "sum under a writer (every %ss) %8.1f ms mean of %d, %d failed as changed (%.2f x idle)\n", pause, under / 1e6, good, changed, under / idle
