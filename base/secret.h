@@ -36,6 +36,7 @@ class SecretText {
 
   const std::string& text() const { return text_; }
   bool empty() const { return text_.empty(); }
+  bool operator==(const SecretText& other) const { return equalInConstantTime(text_, other.text_); }
 
  private:
   std::string text_;

@@ -1,5 +1,7 @@
 #include "jet/catalogue.h"
 
+#include <optional>
+
 #include "base/utf.h"
 #include "jet/format.h"
 #include "jet/table_scan.h"
@@ -7,6 +9,8 @@
 namespace jet {
 
 namespace {
+
+const std::string* text(const Value& value) { return std::get_if<std::string>(&value); }
 
 int64_t wholeNumber(const Value& value) {
   const auto* number = std::get_if<int64_t>(&value);
@@ -21,6 +25,8 @@ bool CatalogueEntry::isLinkedTable() const {
   return type == format::kObjectTypeLinkedAccessTable || type == format::kObjectTypeLinkedOdbcTable;
 }
 
+bool CatalogueEntry::isOdbcLink() const { return type == format::kObjectTypeLinkedOdbcTable; }
+
 bool CatalogueEntry::isSystem() const {
   return (flags & (format::kObjectFlagSystem | format::kObjectFlagAltSystem)) != 0;
 }
@@ -28,9 +34,13 @@ bool CatalogueEntry::isSystem() const {
 std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> file) {
   auto table =
       std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
-  const std::vector<size_t> wanted = {requireColumn(*table, "Id"), requireColumn(*table, "Name"),
-                                      requireColumn(*table, "Type"),
-                                      requireColumn(*table, "Flags")};
+  std::vector<size_t> wanted = {requireColumn(*table, "Id"), requireColumn(*table, "Name"),
+                                requireColumn(*table, "Type"), requireColumn(*table, "Flags")};
+  const size_t linkColumnsFrom = wanted.size();
+  for (const char* name : {"Database", "Connect", "ForeignName"}) {
+    if (const auto index = findColumn(*table, name)) wanted.push_back(*index);
+  }
+  const bool haveLinkColumns = wanted.size() == linkColumnsFrom + 3;
   TableScan scan(file, table, wanted);
   std::vector<CatalogueEntry> entries;
   while (scan.next()) {
@@ -40,6 +50,12 @@ std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> fi
     entry.type = wholeNumber(scan.value(2));
     entry.flags = static_cast<uint32_t>(wholeNumber(scan.value(3)));
     entry.tableDefPage = id & format::kObjectIdPageMask;
+    if (haveLinkColumns && entry.isLinkedTable()) {
+      if (const auto* path = text(scan.value(linkColumnsFrom))) entry.linkedDatabase = *path;
+      if (const auto* connect = text(scan.value(linkColumnsFrom + 1)))
+        entry.connect = base::SecretText(*connect);
+      if (const auto* foreign = text(scan.value(linkColumnsFrom + 2))) entry.foreignName = *foreign;
+    }
     entries.push_back(std::move(entry));
   }
   return entries;

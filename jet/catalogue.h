@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/secret.h"
 #include "jet/database_file.h"
 
 namespace jet {
@@ -15,9 +16,15 @@ struct CatalogueEntry {
   int64_t type = 0;
   uint32_t flags = 0;
   uint32_t tableDefPage = 0;  // for local tables
+  // For linked tables: the target's path, its connection text (which may hold the back end's
+  // password, so it is kept as a secret) and the table's name there.
+  std::string linkedDatabase;
+  base::SecretText connect;
+  std::string foreignName;
 
   bool isLocalTable() const;
   bool isLinkedTable() const;
+  bool isOdbcLink() const;
   bool isSystem() const;
   bool operator==(const CatalogueEntry&) const = default;
 };

@@ -87,7 +87,7 @@ TEST(CorpusTest, RowCountsMatchOtherReaders) {
   }
 }
 
-TEST(CorpusTest, UserTablesLeaveOutSystemAndLinkedTables) {
+TEST(CorpusTest, UserTablesLeaveOutSystemTablesAndListLinks) {
   SKIP_WITHOUT_CORPUS("testIndexPropertiesV2000.mdb");
   EXPECT_EQ(openCorpus("testV2000.mdb")->userTableNames(),
             (std::vector<std::string>{"Table1", "Table2", "Table3", "Table4"}));
@@ -96,15 +96,11 @@ TEST(CorpusTest, UserTablesLeaveOutSystemAndLinkedTables) {
                                       "TableIgnoreNulls2", "TableIgnoreNulls2_temp",
                                       "TableUnique1_temp", "TableUnique2_temp"}));
   EXPECT_TRUE(openCorpus("emptyJet4.mdb")->userTableNames().empty());
-  auto linked = openCorpus("linked.mdb");
-  EXPECT_TRUE(linked->userTableNames().empty());
-  try {
-    linked->openTable("table2");
-    FAIL() << "a linked table opened";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::Unsupported);
-    EXPECT_NE(std::string(error.what()).find("linked"), std::string::npos);
-  }
+  // Links in catalogue order, among the local tables.
+  EXPECT_EQ(openCorpus("linked.mdb")->userTableNames(),
+            (std::vector<std::string>{"table2", "Table1"}));
+  EXPECT_EQ(openCorpus("odbcLinkerTestV2007.accdb")->userTableNames(),
+            (std::vector<std::string>{"Lokal", "Ordrar"}));
 }
 
 TEST(CorpusTest, TableNamesIgnoreCaseAndUnknownOnesAreNamed) {

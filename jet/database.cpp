@@ -9,6 +9,7 @@
 #include "jet/database_file.h"
 #include "jet/error.h"
 #include "jet/file/page_watch.h"
+#include "jet/linked_tables.h"
 #include "jet/table_def.h"
 #include "jet/table_scan.h"
 
@@ -40,7 +41,7 @@ class LocalTable : public Table {
 class FileDatabase : public Database {
  public:
   FileDatabase(std::shared_ptr<const ByteSource> source, const OpenOptions& options)
-      : source_(std::move(source)), options_(options) {
+      : source_(std::move(source)), options_(options), links_(source_->name(), options_) {
     readOneVersion([](const Database&) {});  // the first look, taken as every later one
   }
 
@@ -49,7 +50,8 @@ class FileDatabase : public Database {
   std::vector<std::string> userTableNames() const override {
     std::vector<std::string> names;
     for (const auto& entry : catalogue_) {
-      if (entry.isLocalTable() && !entry.isSystem()) names.push_back(entry.name);
+      if ((entry.isLocalTable() || entry.isLinkedTable()) && !entry.isSystem())
+        names.push_back(entry.name);
     }
     return names;
   }
@@ -63,20 +65,20 @@ class FileDatabase : public Database {
         auto definition = std::make_shared<const TableDef>(std::move(table));
         return std::make_unique<LocalTable>(file_, entry.name, std::move(definition));
       }
-      if (entry.isLinkedTable()) {
-        throw Error(ErrorCode::Unsupported, "Table '" + entry.name +
-                                                "' is linked from another database; linked "
-                                                "tables cannot be read.");
-      }
+      if (entry.isLinkedTable()) return links_.open(entry);
     }
-    throw Error(ErrorCode::UnknownTable,
-                "The Microsoft Jet database engine cannot find the input table or query '" +
-                    std::string(name) +
-                    "'.  Make sure it exists and that its name is spelled correctly.");
+    throw unknownTableError(name);
   }
 
   VersionRead readOneVersion(const std::function<void(const Database&)>& read) override {
+    // The back ends of linked tables count as part of the file: a read that saw one change
+    // runs again too. They are let go of afterwards, so that other programs may delete them.
+    struct LetGoOfBackEnds {
+      LinkedTables& links;
+      ~LetGoOfBackEnds() { links.forget(); }
+    } letGo{links_};
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+      links_.forget();
       if (attempt > 0) pauseForWriter(std::chrono::milliseconds(10 << (attempt - 1)));
       const std::optional<FileLook> seen = lookAt(*source_);
       if (!seen) continue;  // shrinking as we looked
@@ -91,12 +93,12 @@ class FileDatabase : public Database {
         }
         read(*this);
       } catch (const base::Failure&) {
-        if (VersionRead(source_, *seen, watch).changed()) continue;
+        if (VersionRead(source_, *seen, watch).changed() || links_.changed()) continue;
         if (lookedAfresh || !catalogueWasStale(*seen)) throw;
         continue;
       }
       VersionRead version(source_, *seen, std::move(watch));
-      if (version.heldStill()) return version;
+      if (version.heldStill() && !links_.changed()) return version;
     }
     throw changedWhileRead(source_->name());
   }
@@ -128,6 +130,7 @@ class FileDatabase : public Database {
   std::optional<FileLook> look_;  // what file_ and catalogue_ were read from
   std::shared_ptr<const DatabaseFile> file_;
   std::vector<CatalogueEntry> catalogue_;
+  LinkedTables links_;
 };
 
 }  // namespace
@@ -138,7 +141,9 @@ std::unique_ptr<Database> Database::open(const std::string& path, const OpenOpti
 
 std::unique_ptr<Database> Database::openBytes(std::vector<uint8_t> bytes,
                                               const OpenOptions& options) {
-  return openSource(memorySource(std::move(bytes), "(in memory)"), options);
+  OpenOptions inMemory = options;
+  inMemory.followLinks = false;
+  return openSource(memorySource(std::move(bytes), "(in memory)"), inMemory);
 }
 
 std::unique_ptr<Database> Database::openSource(std::shared_ptr<const ByteSource> source,

@@ -15,6 +15,7 @@
 #include "base/secret.h"
 #include "base/utf.h"
 #include "jet/file/file_look.h"
+#include "jet/link_target.h"
 #include "values/value.h"
 #include "jet/version_read.h"
 
@@ -81,6 +82,15 @@ struct OpenOptions {
   uint32_t jet3CodePage = 1252;
   // The database password, if the file has one; empty when none is given.
   base::SecretText password;
+  // Linked tables: where to look for back ends first (see jet/link_target.h), whether a
+  // missing back end's message lists the places looked at, and whether links are followed
+  // at all (not from a database held in memory, whose relative paths mean nothing).
+  std::vector<PathRemap> linkRemaps;
+  bool listLinkSearch = false;
+  bool followLinks = true;
+  // The links followed to reach this file, for the guard against loops; empty when it is
+  // opened directly.
+  std::vector<std::string> linkChain;
 };
 
 // The file's format, from its header (never from its name): Jet 3 (Access 97), Jet 4
@@ -139,7 +149,7 @@ class Database : public TableSource {
   static constexpr int kReadAttempts = 4;
 
   virtual Version version() const = 0;
-  // Local user tables (no system or linked ones), in catalogue order.
+  // User tables, local and linked (no system ones), in catalogue order.
   virtual std::vector<std::string> userTableNames() const = 0;
 
   // Runs read on one version of the file, as described above, and returns that version, for

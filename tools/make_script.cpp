@@ -1,5 +1,6 @@
 #include "tools/make_script.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/field_parse.h"
@@ -16,6 +17,31 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view line) {
   const size_t blank = line.find(' ');
   if (blank == std::string_view::npos) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+// The words of rest, split at blanks; a word in [brackets] or "double quotes" may hold blanks.
+std::vector<std::string> splitWords(std::string_view rest) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < rest.size()) {
+    if (rest[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const char close = rest[at] == '[' ? ']' : rest[at] == '"' ? '"' : ' ';
+    if (close != ' ') {
+      const size_t end = rest.find(close, at + 1);
+      if (end == std::string_view::npos)
+        throw ToolError(std::string("a word starting with ") + rest[at] + " is not closed");
+      words.emplace_back(rest.substr(at + 1, end - at - 1));
+      at = end + 1;
+    } else {
+      const size_t end = std::min(rest.find(' ', at), rest.size());
+      words.emplace_back(rest.substr(at, end - at));
+      at = end;
+    }
+  }
+  return words;
 }
 
 }  // namespace
@@ -89,7 +115,11 @@ void MakeScript::run(std::string_view line) {
     if (name.starts_with('[')) name = name.substr(1, name.size() - 2);
     if (haveTable_) currentTable();
     writer_.addQuery(std::string(name), rest.substr(nameEnd + 1));
-    haveQuery_ = true;
+    haveQueryOrLink_ = true;
+  } else if (word == "link") {
+    if (haveTable_) currentTable();
+    link(rest);
+    haveQueryOrLink_ = true;
   } else if (word == "generate") {
     uint64_t count = 0;
     const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), count);
@@ -101,8 +131,17 @@ void MakeScript::run(std::string_view line) {
     generate(count);
   } else {
     throw ToolError("unknown instruction \"" + std::string(word) +
-                    "\" (table, column, row, generate, query)");
+                    "\" (table, column, row, generate, query, link)");
   }
+}
+
+void MakeScript::link(std::string_view rest) {
+  const std::vector<std::string> words = splitWords(rest);
+  if (words.size() != 3 && words.size() != 4)
+    throw ToolError(
+        "`link` needs a name, the back end's path, the table's name there and "
+        "optionally the back end's password");
+  writer_.addLink(words[0], words[1], words[2], words.size() == 4 ? words[3] : std::string());
 }
 
 void MakeScript::generate(uint64_t count) {
@@ -131,7 +170,7 @@ void MakeScript::generate(uint64_t count) {
 
 void MakeScript::finish() {
   try {
-    if (!haveTable_ && !haveQuery_)
+    if (!haveTable_ && !haveQueryOrLink_)
       throw ToolError("no table: the input needs a `table NAME` line");
     if (haveTable_) currentTable();
   } catch (const base::Failure& e) {

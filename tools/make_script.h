@@ -9,6 +9,10 @@
 //   query NAME SQL        adds a saved query of any kind but pass-through (see
 //                         jet/writer/writer_query_text.h);
 //                         a NAME with spaces is written in brackets
+//   link NAME PATH FOREIGN_NAME [PASSWORD]
+//                         adds a linked table: NAME here is table FOREIGN_NAME of the Access
+//                         file at PATH (stored as given), opened with PASSWORD; a word with
+//                         spaces is written in brackets or double quotes
 // Empty lines and lines starting with # are skipped.
 
 #include <string_view>
@@ -31,11 +35,12 @@ class MakeScript {
   void run(std::string_view line);
   jet::WriterTable& currentTable();
   void generate(uint64_t count);
+  void link(std::string_view rest);
 
   jet::Writer& writer_;
   uint64_t lineNumber_ = 0;
   bool haveTable_ = false;
-  bool haveQuery_ = false;
+  bool haveQueryOrLink_ = false;
   std::string tableName_;
   std::vector<jet::ColumnDefinition> columns_;
   jet::WriterTable* table_ = nullptr;  // created at the first row, once the columns are known

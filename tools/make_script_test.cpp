@@ -86,6 +86,48 @@ TEST(MakeScript, Queries) {
   EXPECT_EQ(listed.out, "Big|Both parts|\n");  // its list ends with the separator
 }
 
+// Links are written as Access writes them: the catalogue row names the back end's path, the
+// table's name there and the password; mdbtools still reads the file and the local tables.
+TEST(MakeScript, Links) {
+  jet::Writer writer;
+  runScript(writer,
+            "table Local\n"
+            "column n long\n"
+            "row 4\n"
+            "link 人口表 C:\\db\\be.mdb 人口表 Pw1\n"
+            "link [With space] \"C:\\My Files\\be.accdb\" [Table 1]\n");
+  const auto database = jet::Database::openBytes(writer.bytes());
+  EXPECT_EQ(database->userTableNames(),
+            (std::vector<std::string>{"Local", "人口表", "With space"}));
+  const auto catalogue = database->openTable("MSysObjects");
+  std::vector<size_t> wanted;
+  for (const char* name : {"Name", "Type", "Flags", "Database", "Connect", "ForeignName"}) {
+    for (size_t i = 0; i < catalogue->columns().size(); ++i) {
+      if (catalogue->columns()[i].name == name) wanted.push_back(i);
+    }
+  }
+  ASSERT_EQ(wanted.size(), 6u);
+  std::vector<std::vector<jet::Value>> links;
+  for (auto rows = catalogue->scan(wanted); rows->next();) {
+    if (rows->value(1) == jet::Value{int64_t{6}}) {
+      links.push_back(
+          {rows->value(0), rows->value(2), rows->value(3), rows->value(4), rows->value(5)});
+    }
+  }
+  const std::vector<std::vector<jet::Value>> expected = {
+      {"人口表", int64_t{0x200000}, "C:\\db\\be.mdb", "MS Access;PWD=Pw1", "人口表"},
+      {"With space", int64_t{0x200000}, "C:\\My Files\\be.accdb", {}, "Table 1"},
+  };
+  EXPECT_EQ(links, expected);
+
+  if (!haveMdbtools()) GTEST_SKIP() << jet::testing::whyNoMdbtools() << ": cannot read it back";
+  const std::string path = testing::TempDir() + "make_script_links.mdb";
+  writer.save(path);
+  EXPECT_EQ(mdbExportText(path, "Local"), "n\n4\n");
+  const auto tables = jet::testing::runCommand("mdb-tables -1 " + jet::testing::shellQuote(path));
+  EXPECT_EQ(tables.status, 0) << tables.err;
+}
+
 TEST(MakeScript, ErrorsNameTheLine) {
   struct Case {
     const char* script;
@@ -118,6 +160,10 @@ TEST(MakeScript, ErrorsNameTheLine) {
       {"table t\ncolumn a long\nquery t SELECT a FROM t\n",
        "line 3: query \"t\": the name is used twice"},
       {"query Q EXECUTE t\n", "line 1: query \"Q\": a statement this program cannot write"},
+      {"link L be.mdb\n", "line 1: `link` needs a name, the back end's path"},
+      {"link L be.mdb T pw extra\n", "line 1: `link` needs a name, the back end's path"},
+      {"link L \"be.mdb T\n", "line 1: a word starting with \" is not closed"},
+      {"table t\ncolumn a long\nlink T be.mdb t\n", "line 3: link \"T\": the name is used twice"},
       {"", "end of input: no table"},
       {"table t\n", "end of input: table \"t\" has no columns"},
   };

@@ -49,6 +49,12 @@ const char kUsage[] =
     "  --password PASSWORD  the database password, for a file that has one\n"
     "  --param NAME=VALUE   the value of a saved query's parameter (repeatable); names match\n"
     "                       without regard to case and brackets; values in the forms below\n"
+    "  --remap FROM=TO      where the back ends of linked tables are: a stored path that\n"
+    "                       starts with FROM (case and \\ or / aside) is read at TO and the\n"
+    "                       rest of the path; may be given more than once. Without a\n"
+    "                       mapping, or when the mapped file is missing, the stored path is\n"
+    "                       read (a relative one from the front end's folder), and when that\n"
+    "                       is missing too, the file of that name in the front end's folder\n"
     "  --format F           of the file make writes: mdb (Access 2000, the default) or accdb\n"
     "                       (Access 2007); files are always read by what their header says,\n"
     "                       whatever their name\n"
@@ -77,7 +83,11 @@ const char kUsage[] =
     "                      TOP n [PERCENT], INTO, FROM with joins and derived tables, WHERE,\n"
     "                      GROUP BY, HAVING, ORDER BY), parts joined by UNION [ALL], TRANSFORM\n"
     "                      ... PIVOT (no In list), INSERT INTO, UPDATE, DELETE, or CREATE,\n"
-    "                      ALTER and DROP statements; not pass-through queries\n";
+    "                      ALTER and DROP statements; not pass-through queries\n"
+    "  link NAME PATH FOREIGN_NAME [PASSWORD]\n"
+    "                      a linked table: table FOREIGN_NAME of the Access file at PATH\n"
+    "                      (stored as given), whose database password is PASSWORD; words\n"
+    "                      with spaces in [brackets] or \"double quotes\"\n";
 
 // Standard output through one buffer, written in large pieces.
 class Output {
@@ -107,6 +117,8 @@ struct Arguments {
 
 Arguments parseArguments(std::vector<std::string>& argv) {
   Arguments args;
+  // A missing back end's message also says where it was looked for.
+  args.options.listLinkSearch = true;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -131,6 +143,13 @@ Arguments parseArguments(std::vector<std::string>& argv) {
         throw ToolError("--param needs NAME=VALUE, not \"" + p + "\"");
       }
       args.parameters[sql::parameterKey(p.substr(0, equals))] = p.substr(equals + 1);
+    } else if (a == "--remap") {
+      if (i + 1 == argv.size()) throw ToolError("--remap needs FROM=TO");
+      const std::string& mapping = argv[++i];
+      const size_t equals = mapping.find('=');
+      if (equals == std::string::npos || equals == 0 || equals + 1 == mapping.size())
+        throw ToolError("--remap needs FROM=TO, not \"" + mapping + "\"");
+      args.options.linkRemaps.push_back({mapping.substr(0, equals), mapping.substr(equals + 1)});
     } else if (a == "--format") {
       if (i + 1 == argv.size()) throw ToolError("--format needs mdb or accdb");
       const std::string& f = argv[++i];

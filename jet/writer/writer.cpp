@@ -31,7 +31,11 @@ constexpr int64_t kRelationshipsContainer = 0x0F000003;
 constexpr int64_t kTypeTable = 1;
 constexpr int64_t kTypeContainer = 3;
 constexpr int64_t kTypeQuery = 5;
-// A query has no table definition: its id is a number of its own with the top bit set.
+constexpr int64_t kTypeLinkedAccessTable = 6;
+// The flags Access gives a link to another Access file.
+constexpr int64_t kLinkFlags = 0x00200000;
+// Queries and links have no table definition: their ids are numbers of their own with the top
+// bit set.
 constexpr uint32_t kQueryIdBase = 0x80000000;
 constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
 
@@ -71,8 +75,13 @@ int64_t queryId(size_t index) {
   return static_cast<int32_t>(kQueryIdBase + static_cast<uint32_t>(index) + 1);
 }
 
-void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name,
-                     int64_t type, int64_t flags) {
+// The columns of a link in catalogueColumns().
+constexpr size_t kDatabaseColumn = 8;
+constexpr size_t kConnectColumn = 9;
+constexpr size_t kForeignNameColumn = 10;
+
+std::vector<Value> catalogueRow(WriterTable& catalogue, int64_t id, int64_t parent,
+                                const std::string& name, int64_t type, int64_t flags) {
   std::vector<Value> row(catalogue.columns().size());
   row[0] = id;
   row[1] = parent;
@@ -81,7 +90,12 @@ void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const s
   row[4] = DateTime{kCreationDate};
   row[5] = DateTime{kCreationDate};
   row[7] = flags;
-  catalogue.addRow(row);
+  return row;
+}
+
+void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const std::string& name,
+                     int64_t type, int64_t flags) {
+  catalogue.addRow(catalogueRow(catalogue, id, parent, name, type, flags));
 }
 
 }  // namespace
@@ -117,6 +131,10 @@ void Writer::checkNewName(const std::string& what, const std::string& name) cons
   }
   for (const auto& query : queries_) {
     if (base::equalsIgnoringCase(query.first, name))
+      throw WriteError(object + ": the name is used twice");
+  }
+  for (const auto& link : links_) {
+    if (base::equalsIgnoringCase(link.name, name))
       throw WriteError(object + ": the name is used twice");
   }
 }
@@ -158,6 +176,20 @@ void Writer::addQuery(const std::string& name, std::string_view sql) {
   addQuery(name, catalogueFlags(query.kind), storedQueryRows(query));
 }
 
+void Writer::addLink(const std::string& name, const std::string& path,
+                     const std::string& foreignName, const std::string& password) {
+  addSourceLink(name, path, foreignName, password.empty() ? "" : "MS Access;PWD=" + password);
+}
+
+void Writer::addSourceLink(const std::string& name, const std::string& path,
+                           const std::string& foreignName, const std::string& connect) {
+  checkNewName("link", name);
+  if (path.empty()) throw WriteError("link \"" + name + "\": the back end's path is empty");
+  if (foreignName.empty())
+    throw WriteError("link \"" + name + "\": the table's name in the back end is empty");
+  links_.push_back({name, path, foreignName, connect});
+}
+
 void Writer::finish() {
   addCatalogueRow(*catalogue_, kTablesContainer, kRootContainer, "Tables", kTypeContainer,
                   kSystemObjectFlags);
@@ -178,6 +210,16 @@ void Writer::finish() {
   for (size_t i = 0; i < queries_.size(); ++i) {
     addCatalogueRow(*catalogue_, queryId(i), kTablesContainer, queries_[i].first, kTypeQuery,
                     static_cast<int32_t>(queries_[i].second));
+  }
+  for (size_t i = 0; i < links_.size(); ++i) {
+    const Link& link = links_[i];
+    std::vector<Value> row =
+        catalogueRow(*catalogue_, queryId(queries_.size() + i), kTablesContainer, link.name,
+                     kTypeLinkedAccessTable, kLinkFlags);
+    row[kDatabaseColumn] = link.path;
+    if (!link.connect.empty()) row[kConnectColumn] = link.connect;
+    row[kForeignNameColumn] = link.foreignName;
+    catalogue_->addRow(row);
   }
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);

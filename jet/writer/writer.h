@@ -91,6 +91,17 @@ class Writer {
   // what can be written: every kind but pass-through).
   void addQuery(const std::string& name, std::string_view sql);
 
+  // Adds a linked table as Access writes one: a catalogue row (Type 6) naming the back end's
+  // path as given, the table's name there and, when the back end has a database password,
+  // that password in the clear (Connect "MS Access;PWD=..."). Names share one space with
+  // tables and queries.
+  void addLink(const std::string& name, const std::string& path, const std::string& foreignName,
+               const std::string& password = {});
+  // Adds a link through another of Jet's drivers (Excel, text, dBASE, ...): a Type 6 row whose
+  // Connect, as given, names the driver ("Excel 8.0;HDR=YES").
+  void addSourceLink(const std::string& name, const std::string& path,
+                     const std::string& foreignName, const std::string& connect);
+
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its
   // bytes. After the first call no table or row can be added.
   const std::vector<uint8_t>& bytes();
@@ -108,6 +119,10 @@ class Writer {
   std::vector<std::unique_ptr<WriterTable>> tables_;
   std::unique_ptr<WriterTable> queryRows_;                 // MSysQueries, made with the first query
   std::vector<std::pair<std::string, uint32_t>> queries_;  // name and catalogue flags
+  struct Link {
+    std::string name, path, foreignName, connect;
+  };
+  std::vector<Link> links_;
   bool finished_ = false;
 };
 

@@ -33,7 +33,7 @@ struct FileRule {
   const char* password = nullptr;      // the database password, given to us (mdbtools needs none)
   bool astralAsQuestionMarks = false;  // mdbtools loses characters beyond U+FFFF
   const char* mdbtoolsReads =
-      nullptr;  // what mdbtools reads instead: an encrypted file's plain twin
+      nullptr;                        // what mdbtools reads instead: an encrypted file's plain twin
   bool tablesInAnotherOrder = false;  // the catalogue itself has moved rows (see below)
 };
 
@@ -70,6 +70,34 @@ const FileRule kFileRules[] = {
     // Table3, which we keep.
     {"queryTestV2007.accdb", "", "", nullptr, false, nullptr, false, nullptr, true},
 };
+
+// Linked tables. mdbtools 1.0 neither lists nor reads them; we list them among the tables, in
+// the catalogue's order, and read a link to an Access file from its back end: the stored paths
+// (C:\db\..., Z:\jackcess_test\...) name nothing here, so the back end is the file of that name
+// beside the front end. Its rows are compared with mdb-export's of the back end's table. An
+// ODBC link's rows are on a server: we refuse it with a message that says so.
+struct LinkRule {
+  const char* file;
+  const char* table;
+  const char* backEnd;      // mdb-export reads this file's
+  const char* foreignName;  // table instead
+  const char* weRefuseWith = nullptr;
+};
+
+const LinkRule kLinkRules[] = {
+    {"linked.mdb", "table2", "linkee2.mdb", "table2"},
+    {"linked.mdb", "Table1", "linkee1.mdb", "Table1"},
+    // The local name differs from the back end's: Table2 here is the back end's Table1.
+    {"linkerTestV2007.accdb", "Table2", "linkeeTest.accdb", "Table1"},
+    {"odbcLinkerTestV2007.accdb", "Ordrar", nullptr, nullptr, "linked to an ODBC data source"},
+};
+
+const LinkRule* linkRule(const std::string& file, const std::string& table) {
+  for (const LinkRule& rule : kLinkRules) {
+    if (file == rule.file && table == rule.table) return &rule;
+  }
+  return nullptr;
+}
 
 // Columns that mdb-export cannot read or reads wrongly. Ours are compared with the values
 // given here instead (the values the file's makers publish with it, checked against the
@@ -277,14 +305,24 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   const ToolRun theirTables =
       runCommand(mdbEnvironment + " mdb-tables -1 " + shellQuote(theirPath));
   ASSERT_EQ(theirTables.status, 0) << theirTables.err;
+  std::vector<std::string> ourLocalTables;
+  for (const LinkRule& link : kLinkRules) {
+    if (file == link.file) {
+      EXPECT_NE(ourTables.out.find(std::string(link.table) + "\n"), std::string::npos)
+          << link.table;
+    }
+  }
+  for (const std::string& table : lines(ourTables.out)) {
+    if (!linkRule(file, table)) ourLocalTables.push_back(table);
+  }
   if (rule && rule->tablesInAnotherOrder) {
-    std::vector<std::string> ours = lines(ourTables.out), theirs = lines(theirTables.out);
+    std::vector<std::string> ours = ourLocalTables, theirs = lines(theirTables.out);
     ASSERT_NE(ours, theirs) << "the rule for this file is no longer needed";
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
     ASSERT_EQ(ours, theirs);
   } else {
-    ASSERT_EQ(lines(ourTables.out), lines(theirTables.out));
+    ASSERT_EQ(ourLocalTables, lines(theirTables.out));
   }
 
   jet::OpenOptions options;
@@ -293,11 +331,19 @@ TEST_P(Corpus, ExportMatchesMdbExport) {
   const auto database = jet::Database::open(path, options);
   for (const std::string& table : lines(ourTables.out)) {
     SCOPED_TRACE("table " + table);
-    const auto columns = database->openTable(table)->columns();
+    const LinkRule* link = linkRule(file, table);
     const ToolRun ours =
         runCommand(mdbtool + "export " + shellQuote(path) + " " + shellQuote(table));
+    if (link && link->weRefuseWith) {
+      EXPECT_EQ(ours.status, 1);
+      EXPECT_NE(ours.err.find(link->weRefuseWith), std::string::npos) << ours.err;
+      continue;
+    }
     ASSERT_EQ(ours.status, 0) << ours.err;
-    const ToolRun theirs = mdbExport(theirPath, table, "-b hex", mdbEnvironment);
+    const auto columns = database->openTable(table)->columns();
+    const ToolRun theirs = link ? mdbExport(std::string(JET_CORPUS_DIR) + "/" + link->backEnd,
+                                            link->foreignName, "-b hex", mdbEnvironment)
+                                : mdbExport(theirPath, table, "-b hex", mdbEnvironment);
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     std::vector<CsvRow> ourRows = readCsv(ours.out);
     std::vector<CsvRow> theirRows = readCsv(theirs.out);
