@@ -115,8 +115,44 @@ expect_error "bad make input" "line 3: table \"t\", column \"a\": 300 is out of 
   mdbtool make "$work/bad.mdb" <"$work/bad.txt"
 [ ! -e "$work/bad.mdb" ] || fail "bad make input: a file was written"
 
+# Linked tables: back ends with a database password (an .mdb, and an encrypted .accdb) at a
+# Windows path that names nothing here, found through --remap, then beside the front end.
+mkdir "$work/backs"
+printf 'table 人口表\ncolumn 人数 long\nrow 3\nrow 4\nrow 5\n' >"$work/back.txt"
+expect "make a back end with a password" 0 "" mdbtool --password Pw1 make "$work/backs/be.mdb" <"$work/back.txt"
+printf 'table Data\ncolumn n long\nrow 30\n' >"$work/back.txt"
+expect "make an encrypted back end" 0 "" \
+  mdbtool --format accdb --password Pw2 make "$work/backs/be.accdb" <"$work/back.txt"
+cat >"$work/front.txt" <<'END'
+table Local
+column n long
+row 1
+link 人口表 C:\links\be.mdb 人口表 Pw1
+link Other C:\links\be.accdb Data Pw2
+link Wrong C:\links\be.accdb Data Nope
+END
+expect "make a front end" 0 "" mdbtool make "$work/front.mdb" <"$work/front.txt"
+printf 'Local\n人口表\nOther\nWrong\n' >"$work/want"
+expect "tables lists links" 0 "$work/want" mdbtool tables "$work/front.mdb"
+printf '12\n' >"$work/want"
+expect "sum through a remapped link" 0 "$work/want" \
+  mdbtool --remap 'D:/links=/nowhere' --remap 'C:\links='"$work/backs" query "$work/front.mdb" "select sum(人数) from 人口表"
+printf '30\n' >"$work/want"
+expect "sum through a link to an encrypted file" 0 "$work/want" \
+  mdbtool --remap 'C:\links='"$work/backs" query "$work/front.mdb" "select sum(n) from Other"
+expect_error "wrong back-end password" "mdbtool: Not a valid password." \
+  mdbtool --remap 'C:\links='"$work/backs" query "$work/front.mdb" "select sum(n) from Wrong"
+grep -q "Nope\|Pw2" "$work/err" && fail "a back-end password is shown: $(cat "$work/err")"
+expect_error "missing back end" "mdbtool: Could not find file 'C:.links.be.mdb'. Looked for it at" \
+  mdbtool query "$work/front.mdb" "select sum(人数) from 人口表"
+cp "$work/backs/be.mdb" "$work/be.mdb"
+printf '12\n' >"$work/want"
+expect "sum through a link to the file beside the front end" 0 "$work/want" \
+  mdbtool query "$work/front.mdb" "select sum(人数) from 人口表"
+expect_error "bad remap" "--remap needs FROM=TO" mdbtool --remap C: tables "$work/front.mdb"
+
 mdbtool --help >"$work/out" 2>&1 || fail "--help: exit status $?"
-for word in tables export query queries make generate --codepage decimal; do
+for word in tables export query queries make generate --codepage decimal --remap link; do
   grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
 done
 

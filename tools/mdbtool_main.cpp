@@ -10,9 +10,12 @@
 
 #include "base/failure.h"
 #include "base/secret.h"
+#include "base/utf.h"
 #include "jet/database.h"
 #include "jet/query_definition.h"
 #include "jet/query_sql_text.h"
+#include "jet/testing/database_password.h"
+#include "jet/testing/office_encryption.h"
 #include "jet/writer/writer.h"
 #include "sql/execute.h"
 #include "tools/column_warnings.h"
@@ -38,8 +41,9 @@ const char kUsage[] =
     "                                       make-table ddl pass-through (the record sources\n"
     "                                       Access saves for forms and reports left out)\n"
     "  mdbtool [OPTIONS] queries FILE NAME  that query's SQL text as Access shows it\n"
-    "  mdbtool [--format F] make FILE       a new file from the instructions on standard\n"
-    "                                       input (below)\n"
+    "  mdbtool [--format F] [--password P] make FILE\n"
+    "                                       a new file from the instructions on standard\n"
+    "                                       input (below), with the database password P\n"
     "  mdbtool --help                       this text\n"
     "\n"
     "Options:\n"
@@ -288,7 +292,22 @@ void makeDatabase(const Arguments& args) {
   for (std::string line; std::getline(std::cin, line);) script.readLine(line);
   if (std::cin.bad()) throw ToolError("cannot read standard input");
   script.finish();
-  writer.save(args.words[1]);
+  if (args.options.password.empty()) {
+    writer.save(args.words[1]);
+    return;
+  }
+  // A database password, as Access sets one: in the header of an .mdb; an .accdb is encrypted
+  // with it (the Standard kind, which Access 2007 writes).
+  std::vector<uint8_t> bytes = writer.bytes();
+  const std::u16string password = base::utf8ToUtf16(args.options.password.text());
+  if (args.format == jet::FileFormat::Jet4) {
+    jet::testing::setJet4Password(bytes, password);
+  } else {
+    jet::testing::StandardEncryption how;
+    how.password = password;
+    bytes = jet::testing::encryptStandard(std::move(bytes), how);
+  }
+  jet::Writer::saveBytes(args.words[1], bytes);
 }
 
 // The password's copy in the process's own arguments, cleared once taken.

@@ -234,8 +234,9 @@ const std::vector<uint8_t>& Writer::bytes() {
   return file_->bytes();
 }
 
-void Writer::save(const std::string& path) {
-  const std::vector<uint8_t>& data = bytes();
+void Writer::save(const std::string& path) { saveBytes(path, bytes()); }
+
+void Writer::saveBytes(const std::string& path, std::span<const uint8_t> data) {
 #ifdef _WIN32
   FILE* out = _wfopen(reinterpret_cast<const wchar_t*>(base::utf8ToUtf16(path).c_str()), L"wb");
 #else

@@ -107,6 +107,8 @@ class Writer {
   const std::vector<uint8_t>& bytes();
   // bytes(), written to path (UTF-8); replaces an existing file.
   void save(const std::string& path);
+  // Writes bytes to path (UTF-8): a file made by bytes() and then changed, such as encrypted.
+  static void saveBytes(const std::string& path, std::span<const uint8_t> bytes);
 
  private:
   void checkNewName(const std::string& what, const std::string& name) const;
