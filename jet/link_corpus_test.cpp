@@ -94,6 +94,8 @@ TEST(LinkCorpus, AccessMadeLinksReadTheirBackEnds) {
       fs::create_directories(elsewhere);
       fs::copy_file(testing::corpusPath(name), elsewhere / name,
                     fs::copy_options::overwrite_existing);
+      // The corpus is read-only, and Windows does not delete a read-only copy.
+      fs::permissions(elsewhere / name, fs::perms::owner_write, fs::perm_options::add);
       OpenOptions options;
       options.linkRemaps.push_back({link["remap_from"].string(), JET_CORPUS_DIR});
       expectListedRows(*Database::open((elsewhere / name).string(), options)->openTable(table),
