@@ -22,6 +22,10 @@ constexpr uint8_t kDataKeyBlock[8] = {0x14, 0x6E, 0x0B, 0xE7, 0xAB, 0xAC, 0xD0, 
 // The format's own limit; it also bounds the time a hostile file can make us spend.
 constexpr uint32_t kMaximumSpinCount = 10'000'000;
 constexpr size_t kDescriptorOffset = 8;  // after the version and a reserved u32
+constexpr std::string_view kEncryptionNamespace =
+    "http://schemas.microsoft.com/office/2006/encryption";
+constexpr std::string_view kPasswordNamespace =
+    "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
 
 // How one part of the descriptor (the key data, or the password's key encryptor) hashes
 // and encrypts.
@@ -34,27 +38,26 @@ struct CipherParameters {
 
 class DescriptorReader {
  public:
-  DescriptorReader(const XmlAttributes& attributes, const ByteCursor& info,
-                   const std::string& fileName, const char* element)
-      : attributes_(attributes), info_(info), fileName_(fileName), element_(element) {}
+  DescriptorReader(const XmlElement& element, const ByteCursor& info, const std::string& fileName)
+      : element_(element), info_(info), fileName_(fileName) {}
 
   const std::string& text(const char* name) const {
-    const auto found = attributes_.find(name);
-    if (found == attributes_.end()) info_.fail(std::string(element_) + " has no " + name);
-    return found->second;
+    const std::string* value = element_.attribute(name);
+    if (value == nullptr) info_.fail(element_.localName + " has no " + name);
+    return *value;
   }
   uint32_t number(const char* name) const {
     const std::string& value = text(name);
     uint32_t number = 0;
     const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
     if (result.ec != std::errc() || result.ptr != value.data() + value.size()) {
-      info_.fail(std::string(element_) + " " + name + " is not a number: \"" + value + "\"");
+      info_.fail(element_.localName + " " + name + " is not a number: \"" + value + "\"");
     }
     return number;
   }
   std::vector<uint8_t> binary(const char* name) const {
     auto bytes = decodeBase64(text(name));
-    if (!bytes) info_.fail(std::string(element_) + " " + name + " is not base64");
+    if (!bytes) info_.fail(element_.localName + " " + name + " is not base64");
     return std::move(*bytes);
   }
 
@@ -79,23 +82,22 @@ class DescriptorReader {
     }
     const uint32_t keyBits = number("keyBits");
     if (keyBits != 128 && keyBits != 192 && keyBits != 256) {
-      info_.fail(std::string(element_) + " keyBits " + std::to_string(keyBits) + " is not AES");
+      info_.fail(element_.localName + " keyBits " + std::to_string(keyBits) + " is not AES");
     }
     parameters.keyLength = keyBits / 8;
     parameters.blockLength = number("blockSize");
     if (parameters.blockLength != crypto::Aes::kBlockLength) {
-      info_.fail(std::string(element_) + " blockSize " + std::to_string(parameters.blockLength));
+      info_.fail(element_.localName + " blockSize " + std::to_string(parameters.blockLength));
     }
     parameters.salt = binary("saltValue");
-    if (parameters.salt.empty()) info_.fail(std::string(element_) + " has an empty salt");
+    if (parameters.salt.empty()) info_.fail(element_.localName + " has an empty salt");
     return parameters;
   }
 
  private:
-  const XmlAttributes& attributes_;
+  const XmlElement& element_;
   const ByteCursor& info_;
   const std::string& fileName_;
-  const char* element_;
 };
 
 // The bytes cut to length, or padded with 0x36 to it.
@@ -132,6 +134,24 @@ class AgileCodec : public PageCodec {
   uint32_t databaseKey_;
 };
 
+// The <p:encryptedKey> of the key encryptor for a password; nullptr when there is none (a
+// file encrypted for certificates only).
+const XmlElement* passwordKeyEncryptor(const XmlElement& root, const ByteCursor& info) {
+  const XmlElement* encryptors = root.child(kEncryptionNamespace, "keyEncryptors");
+  if (encryptors == nullptr) return nullptr;
+  for (const XmlElement& encryptor : encryptors->children) {
+    const std::string* uri = encryptor.attribute("uri");
+    if (encryptor.namespaceUri != kEncryptionNamespace || encryptor.localName != "keyEncryptor" ||
+        uri == nullptr || *uri != kPasswordNamespace) {
+      continue;
+    }
+    const XmlElement* key = encryptor.child(kPasswordNamespace, "encryptedKey");
+    if (key == nullptr) info.fail("the password's keyEncryptor has no encryptedKey");
+    return key;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<PageCodec> openAgile(const ByteCursor& info, const OpenContext& context) {
@@ -139,15 +159,18 @@ std::unique_ptr<PageCodec> openAgile(const ByteCursor& info, const OpenContext& 
       info.bytes(kDescriptorOffset, info.size() - std::min(info.size(), kDescriptorOffset),
                  "encryption descriptor");
   const std::string_view xml(reinterpret_cast<const char*>(xmlBytes.data()), xmlBytes.size());
-  const auto keyDataElement = findXmlElement(xml, "keyData");
-  // The password's key encryptor is the one with a spin count (a certificate's has none).
-  const auto passwordElement = findXmlElement(xml, "encryptedKey", "spinCount");
-  if (!keyDataElement) info.fail("the encryption descriptor has no keyData");
-  if (!passwordElement) {
-    unsupported(context.fileName, "a certificate and no password");
-  }
-  const DescriptorReader keyDataReader(*keyDataElement, info, context.fileName, "keyData");
-  const DescriptorReader passwordReader(*passwordElement, info, context.fileName, "encryptedKey");
+  const XmlDocument descriptor = parseXml(xml);
+  if (!descriptor.root)
+    info.fail("the encryption descriptor is not well-formed XML: " + descriptor.error);
+  const XmlElement& root = *descriptor.root;
+  if (root.namespaceUri != kEncryptionNamespace || root.localName != "encryption")
+    info.fail("the encryption descriptor's root element is not <encryption>");
+  const XmlElement* keyDataElement = root.child(kEncryptionNamespace, "keyData");
+  if (keyDataElement == nullptr) info.fail("the encryption descriptor has no keyData");
+  const XmlElement* passwordElement = passwordKeyEncryptor(root, info);
+  if (passwordElement == nullptr) unsupported(context.fileName, "a certificate and no password");
+  const DescriptorReader keyDataReader(*keyDataElement, info, context.fileName);
+  const DescriptorReader passwordReader(*passwordElement, info, context.fileName);
   CipherParameters keyData = keyDataReader.cipher();
   const CipherParameters encryptor = passwordReader.cipher();
   const uint32_t spinCount = passwordReader.number("spinCount");

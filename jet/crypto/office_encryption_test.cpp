@@ -167,5 +167,126 @@ TEST(OfficeEncryptionTest, HeadersWeCannotReadAreNamed) {
   }
 }
 
+// A changed descriptor: the text from `from` on replaced by `to` (the first occurrence).
+std::function<std::string(std::string)> replacing(std::string from, std::string to) {
+  return [from, to](std::string xml) {
+    const size_t at = xml.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + from + " in the descriptor");
+    return xml.replace(at, from.size(), to);
+  };
+}
+
+TEST(OfficeEncryptionTest, AgileEncryptionOfAWriterMadeFile) {
+  const std::vector<uint8_t> plain = writerFile();
+  const auto encrypted = testing::encryptAgile(plain, {u"Geheim \u00DF"});
+  EXPECT_NE(std::vector(encrypted.begin() + kPage, encrypted.end()),
+            std::vector(plain.begin() + kPage, plain.end()));
+  const auto pages = decrypted(encrypted, "Geheim \xC3\x9F");
+  EXPECT_TRUE(std::equal(pages.begin() + kPage, pages.end(), plain.begin() + kPage));
+  EXPECT_EQ(failure(encrypted, "Geheim ss").second, kWrong);
+}
+
+// The same descriptor written in other ways XML allows reads the same keys.
+TEST(OfficeEncryptionTest, AgileDescriptorIsReadAsXml) {
+  const std::vector<uint8_t> plain = writerFile();
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> edit;
+  };
+  const Case cases[] = {
+      {"character references in a value",
+       replacing("cipherAlgorithm=\"AES\"", "cipherAlgorithm=\"&#x41;&#69;S\"")},
+      {"a keyData in a comment before the real one",
+       replacing("<keyData ",
+                 "<!-- <keyData saltValue=\"AAAAAAAAAAAAAAAAAAAAAA==\"/> --><keyData ")},
+      {"a keyData in a CDATA section",
+       replacing("<keyData ",
+                 "<![CDATA[<keyData saltValue=\"AAAAAAAAAAAAAAAAAAAAAA==\"/>]]><keyData ")},
+      {"another prefix for the password's namespace",
+       [](std::string xml) {
+         xml = replacing("xmlns:p=", "xmlns:pw=")(xml);
+         return replacing("<p:encryptedKey", "<pw:encryptedKey")(xml);
+       }},
+      {"a certificate's encryptor first, with a spin count of its own",
+       replacing("<keyEncryptors>",
+                 "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/"
+                 "keyEncryptor/certificate\"><c:encryptedKey spinCount=\"1\"/></keyEncryptor>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::AgileEncryption how{u"pw"};
+    how.editDescriptor = c.edit;
+    const auto pages = decrypted(testing::encryptAgile(plain, how), "pw");
+    EXPECT_TRUE(std::equal(pages.begin() + kPage, pages.end(), plain.begin() + kPage));
+  }
+}
+
+TEST(OfficeEncryptionTest, BrokenAgileDescriptorsAreRefusedByName) {
+  const std::vector<uint8_t> plain = writerFile();
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> edit;
+    ErrorCode code;
+    const char* message;
+  };
+  const Case cases[] = {
+      // Refused before any hashing: the key is derived with 1,000 rounds, and the
+      // 10,000,001 claimed would take seconds before failing as a wrong password.
+      {"spin count above the format's limit",
+       replacing("spinCount=\"1000\"", "spinCount=\"10000001\""), ErrorCode::Corrupt,
+       "a spin count of 10000001, above the format's limit"},
+      {"spin count past 32 bits", replacing("spinCount=\"1000\"", "spinCount=\"4294968296\""),
+       ErrorCode::Corrupt, "spinCount is not a number: \"4294968296\""},
+      {"negative spin count", replacing("spinCount=\"1000\"", "spinCount=\"-1\""),
+       ErrorCode::Corrupt, "spinCount is not a number"},
+      {"duplicate attribute", replacing("<keyData ", "<keyData saltValue=\"AAAA\" "),
+       ErrorCode::Corrupt, "not well-formed XML: duplicate attribute 'saltValue'"},
+      {"undeclared entity", replacing("\"AES\"", "\"&AES;\""), ErrorCode::Corrupt,
+       "not well-formed XML: the undeclared entity &AES;"},
+      {"cut short", [](std::string xml) { return xml.substr(0, xml.size() / 2); },
+       ErrorCode::Corrupt, "not well-formed XML"},
+      {"another root", replacing("<encryption ", "<encryptionInfo "), ErrorCode::Corrupt,
+       "not well-formed XML: the end tag </encryption> closes <encryptionInfo>"},
+      {"root in no namespace",
+       replacing("xmlns=\"http://schemas.microsoft.com/office/2006/encryption\"", ""),
+       ErrorCode::Corrupt, "root element is not <encryption>"},
+      {"keyData only in a comment",
+       [](std::string xml) {
+         xml = replacing("<keyData ", "<!--<keyData ")(xml);
+         return replacing("<keyEncryptors>", "--><keyEncryptors>")(xml);
+       },
+       ErrorCode::Corrupt, "the encryption descriptor has no keyData"},
+      {"password key in the wrong namespace", replacing("<p:encryptedKey", "<c:encryptedKey"),
+       ErrorCode::Corrupt, "the password's keyEncryptor has no encryptedKey"},
+      {"only a certificate", replacing("keyEncryptor/password\">", "keyEncryptor/certificate\">"),
+       ErrorCode::Unsupported, "a certificate and no password"},
+      {"salt not base64", replacing("saltValue=\"", "saltValue=\"*"), ErrorCode::Corrupt,
+       "keyData saltValue is not base64"},
+      {"empty salt", replacing("saltValue=\"", "saltValue=\"\" x=\""), ErrorCode::Corrupt,
+       "keyData has an empty salt"},
+      {"no key bits", replacing("keyBits=\"256\" ", ""), ErrorCode::Corrupt,
+       "keyData has no keyBits"},
+      {"key bits not AES", replacing("keyBits=\"256\"", "keyBits=\"200\""), ErrorCode::Corrupt,
+       "keyBits 200 is not AES"},
+      {"block size", replacing("blockSize=\"16\"", "blockSize=\"8\""), ErrorCode::Corrupt,
+       "blockSize 8"},
+      {"another hash", replacing("\"SHA512\"", "\"MD5\""), ErrorCode::Unsupported,
+       "hash algorithm MD5"},
+      {"another chaining", replacing("ChainingModeCBC", "ChainingModeCFB"), ErrorCode::Unsupported,
+       "AES chaining ChainingModeCFB"},
+      {"verifier not whole blocks",
+       replacing("encryptedVerifierHashInput=\"", "encryptedVerifierHashInput=\"AAAA"),
+       ErrorCode::Corrupt, "not whole AES blocks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::AgileEncryption how{u"pw"};
+    how.editDescriptor = c.edit;
+    const auto [code, message] = failure(testing::encryptAgile(plain, how), "pw");
+    EXPECT_EQ(code, c.code) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
 }  // namespace
 }  // namespace jet
