@@ -3,63 +3,52 @@
 #include <algorithm>
 
 #include "jet/table_scan.h"
-#include "values/value_text.h"
 
 namespace jet {
 
-namespace {
+ComplexValues::ComplexValues(std::shared_ptr<const DatabaseFile> file,
+                             std::shared_ptr<const ComplexColumn> column)
+    : file_(std::move(file)), column_(std::move(column)) {}
 
-constexpr char kSeparator[] = "; ";
+ComplexValues::~ComplexValues() = default;
 
-struct SavedVersion {
-  uint32_t key;
-  double savedAt;
-  std::string text;
-};
-
-}  // namespace
-
-const std::string& ComplexValues::text(uint32_t key) {
-  if (!loaded_) load();
-  const auto found = texts_.find(key);
-  return found == texts_.end() ? empty_ : found->second;
+void ComplexValues::index() {
+  // Only the keys: the values, long ones above all, are read row by row when asked for.
+  TableScan keys(file_, column_->flatTable, {column_->keyColumn});
+  while (keys.next()) {
+    const auto* key = std::get_if<int64_t>(&keys.value(0));
+    if (key == nullptr) continue;  // a value that belongs to no row
+    const RowPosition at = keys.position();
+    rows_.push_back({static_cast<uint32_t>(*key), at.page, at.row});
+  }
+  rows_.shrink_to_fit();
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [](const RowOfKey& a, const RowOfKey& b) { return a.key < b.key; });
+  values_ = std::make_unique<TableScan>(file_, column_->flatTable, column_->valueColumns);
+  indexed_ = true;
 }
 
-void ComplexValues::load() {
-  std::vector<size_t> wanted{column_->keyColumn};
-  wanted.insert(wanted.end(), column_->valueColumns.begin(), column_->valueColumns.end());
-  TableScan scan(file_, column_->flatTable, wanted);
-  std::vector<SavedVersion> versions;
-  std::unordered_map<uint32_t, bool> started;  // keys that have a value already
-  auto separate = [&](uint32_t key) -> std::string& {
-    std::string& text = texts_[key];
-    if (started[key]) text += kSeparator;
-    started[key] = true;
-    return text;
-  };
-  while (scan.next()) {
-    const auto* key = std::get_if<int64_t>(&scan.value(0));
-    if (key == nullptr) continue;  // a value that belongs to no row
-    const auto owner = static_cast<uint32_t>(*key);
+void ComplexValues::read(uint32_t key, ComplexValue& out) {
+  if (!indexed_) index();
+  out.kind = column_->kind;
+  out.entries.clear();
+  const auto [first, last] =
+      std::equal_range(rows_.begin(), rows_.end(), RowOfKey{key, 0, 0},
+                       [](const RowOfKey& a, const RowOfKey& b) { return a.key < b.key; });
+  for (auto row = first; row != last; ++row) {
+    values_->readAt({row->page, row->row});
+    ComplexEntry& entry = out.entries.emplace_back();
+    entry.value = values_->value(0);
     if (column_->kind == ComplexColumn::Kind::VersionHistory) {
-      SavedVersion version{owner, 0, {}};
-      appendValueText(version.text, scan.value(1), TextStyle{});
-      if (const auto* date = std::get_if<DateTime>(&scan.value(2))) version.savedAt = date->days;
-      versions.push_back(std::move(version));
-      continue;
+      if (const auto* date = std::get_if<DateTime>(&values_->value(1))) entry.savedAt = *date;
     }
-    appendValueText(separate(owner), scan.value(1), TextStyle{});
   }
-  std::stable_sort(
-      versions.begin(), versions.end(),
-      [](const SavedVersion& a, const SavedVersion& b) { return a.savedAt > b.savedAt; });
-  for (const SavedVersion& version : versions) {
-    std::string& text = separate(version.key);
-    appendValueText(text, DateTime{version.savedAt}, TextStyle{});
-    text += ' ';
-    text += version.text;
+  if (column_->kind == ComplexColumn::Kind::VersionHistory) {
+    std::stable_sort(out.entries.begin(), out.entries.end(),
+                     [](const ComplexEntry& a, const ComplexEntry& b) {
+                       return a.savedAt.days > b.savedAt.days;
+                     });
   }
-  loaded_ = true;
 }
 
 }  // namespace jet

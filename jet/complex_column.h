@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "jet/database_file.h"
 #include "jet/table_def.h"
+#include "values/value.h"
 
 namespace jet {
 
 struct ComplexColumn {
-  enum class Kind { MultiValue, Attachment, VersionHistory };
+  using Kind = ComplexValue::Kind;
   Kind kind = Kind::MultiValue;
   std::shared_ptr<const TableDef> flatTable;
   size_t keyColumn = 0;  // in flatTable: the key the main table's cells hold
@@ -23,29 +23,35 @@ struct ComplexColumn {
   std::vector<size_t> valueColumns;
 };
 
-// The readable form of a complex column's values, by key, each value in the plain style of
-// values/value_text.h. All values are read at the first
-// call of text(), in one scan of the flat table.
-//  MultiValue:     the values in stored order, joined by "; "
-//  Attachment:     the file names, joined by "; "
-//  VersionHistory: "YYYY-MM-DD HH:MM:SS text" for each saved version, newest first, joined by "; "
-// A key with no values reads as empty text.
+class TableScan;
+
+// The values of one complex column, row by row. The first read() scans the hidden table's
+// keys once and keeps where each row lies (12 bytes a row, never its values); each read()
+// then reads only the rows of its key. So memory holds one row's values at a time, however
+// many rows and long values the hidden table has.
 class ComplexValues {
  public:
   ComplexValues(std::shared_ptr<const DatabaseFile> file,
-                std::shared_ptr<const ComplexColumn> column)
-      : file_(std::move(file)), column_(std::move(column)) {}
+                std::shared_ptr<const ComplexColumn> column);
+  ~ComplexValues();
 
-  const std::string& text(uint32_t key);
+  // The values of the row whose cell holds key, in out (entries replaced). A key with no
+  // rows gives no entries.
+  void read(uint32_t key, ComplexValue& out);
 
  private:
-  void load();
+  struct RowOfKey {
+    uint32_t key;
+    uint32_t page;
+    uint16_t row;
+  };
+  void index();
 
   std::shared_ptr<const DatabaseFile> file_;
   std::shared_ptr<const ComplexColumn> column_;
-  bool loaded_ = false;
-  std::unordered_map<uint32_t, std::string> texts_;
-  std::string empty_;
+  bool indexed_ = false;
+  std::vector<RowOfKey> rows_;  // by key; a key's rows in stored order
+  std::unique_ptr<TableScan> values_;
 };
 
 }  // namespace jet

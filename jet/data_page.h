@@ -77,6 +77,13 @@ class DataPage {
   size_t offsetsEnd_ = 0;
 };
 
+// Where a row lies: its page and the index of its slot there (for a row moved to another
+// page, the slot that points on).
+struct RowPosition {
+  uint32_t page = 0;
+  uint16_t row = 0;
+};
+
 // Splits a page/row pointer.
 inline uint32_t pointerPage(uint32_t pointer) { return pointer >> format::kPointerPageShift; }
 inline uint32_t pointerRow(uint32_t pointer) { return pointer & format::kPointerRowMask; }

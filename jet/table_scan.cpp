@@ -108,17 +108,7 @@ bool TableScan::next() {
         // anything, so they are skipped before being looked at.
         RowSlot slot;
         if (!page_->liveRow(index, slot)) continue;
-        if (slot.overflow) {
-          const ByteCursor row = followOverflow(page_->rowBytes(slot, index));
-          layout_.read(std::span<const uint8_t>(row.data(), row.size()), row.place().number,
-                       row.place().row);
-        } else {
-          // liveRow() has checked the slot against the page.
-          layout_.read(
-              std::span<const uint8_t>(page_->bytes().data() + slot.start, slot.end - slot.start),
-              pageNumber_, static_cast<int32_t>(index));
-        }
-        decodeRow();
+        readRow(*page_, pageNumber_, index, slot);
         return true;
       }
       page_.reset();
@@ -145,6 +135,35 @@ bool TableScan::next() {
     pageNumber_ = number;
     nextRow_ = 0;
   }
+}
+
+void TableScan::readRow(const DataPage& page, uint32_t pageNumber, uint32_t index,
+                        const RowSlot& slot) {
+  if (slot.overflow) {
+    const ByteCursor row = followOverflow(page.rowBytes(slot, index));
+    layout_.read(std::span<const uint8_t>(row.data(), row.size()), row.place().number,
+                 row.place().row);
+  } else {
+    // The slot was checked against the page.
+    layout_.read(std::span<const uint8_t>(page.bytes().data() + slot.start, slot.end - slot.start),
+                 pageNumber, static_cast<int32_t>(index));
+  }
+  decodeRow();
+}
+
+void TableScan::readAt(RowPosition at) {
+  const Place place{"table definition", table_->page};
+  file_->checkPageNumber(at.page, place, "row page");
+  if (!seekPage_) seekPage_.emplace(*file_);
+  const DataPage page(seekPage_->load(at.page), *file_);
+  if (!page.isData() || page.owner() != table_->page) {
+    throwCorrupt(place, "page " + std::to_string(at.page) + " holds no rows of this table");
+  }
+  RowSlot slot;
+  if (!page.liveRow(at.row, slot)) {
+    throwCorrupt(Place{"data page", at.page, at.row}, "the row is deleted");
+  }
+  readRow(page, at.page, at.row, slot);
 }
 
 ByteCursor TableScan::followOverflow(const ByteCursor& header) {
@@ -276,7 +295,8 @@ void TableScan::decodeComplex(const ColumnDef& column, std::span<const uint8_t> 
   const uint32_t key = loadLittleEndian<uint32_t>(bytes.data());
   for (auto& [owner, values] : complexValues_) {
     if (owner == &column) {
-      textIn(out) = values->text(key);
+      auto* complex = std::get_if<ComplexValue>(&out);
+      values->read(key, complex != nullptr ? *complex : out.emplace<ComplexValue>());
       return;
     }
   }

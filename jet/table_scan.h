@@ -28,6 +28,12 @@ class TableScan : public RowCursor {
   bool next() override;
   const Value& value(size_t i) const override { return values_.at(i); }
 
+  // The current row's position.
+  RowPosition position() const { return {pageNumber_, static_cast<uint16_t>(nextRow_ - 1)}; }
+  // Makes the row at a position an earlier scan of this table gave the current row, as
+  // next() would. Throws jet::Error(Corrupt) when that is no live row of the table.
+  void readAt(RowPosition at);
+
  private:
   struct WantedColumn {
     const ColumnDef* column;
@@ -42,6 +48,8 @@ class TableScan : public RowCursor {
   };
 
   ByteCursor followOverflow(const ByteCursor& header);
+  // Decodes the row in slot index of page (numbered pageNumber), following an overflow.
+  void readRow(const DataPage& page, uint32_t pageNumber, uint32_t index, const RowSlot& slot);
   [[gnu::always_inline]] inline void decodeRow();
   // The one decoding of a row's wanted values. With rowHoldsAll, the row is known to store
   // every wanted column and to hold the fixed bytes of all those read in place, so those
@@ -60,6 +68,7 @@ class TableScan : public RowCursor {
   UsageMapPages pages_;
   PageWindow window_;
   PageBuffer overflowPage_;
+  std::optional<PageBuffer> seekPage_;  // for readAt(), made at its first call
   LongValueReader longValues_;
   RowLayout layout_;
   std::optional<DataPage> page_;

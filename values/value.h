@@ -67,11 +67,35 @@ struct Guid {
 
 using Bytes = std::vector<uint8_t>;
 
+struct ComplexValue;
+struct ComplexEntry;
+
 // Null, Boolean, whole number (Byte, Integer, Long, BigInt), Currency, Single, Double,
-// DateTime, Decimal (Numeric), Text (UTF-8; also Memo and the readable form of a complex
-// column), Bytes (Binary, OLE), Guid, ExtendedDateTime.
+// DateTime, Decimal (Numeric), Text (UTF-8; also Memo), Bytes (Binary, OLE), Guid,
+// ExtendedDateTime, and the values of a complex column.
 using Value = std::variant<std::monostate, bool, int64_t, Currency, float, double, DateTime,
-                           Decimal, std::string, Bytes, Guid, ExtendedDateTime>;
+                           Decimal, std::string, Bytes, Guid, ExtendedDateTime, ComplexValue>;
+
+// What a complex column holds for one row: the rows of its hidden table that carry the
+// row's key. Attachment: the file names (text), in stored order. MultiValue: the values (of
+// a simple type), in stored order. VersionHistory: the saved texts with the time each was
+// saved, newest first.
+struct ComplexValue {
+  enum class Kind : uint8_t { MultiValue, Attachment, VersionHistory };
+  Kind kind = Kind::MultiValue;
+  std::vector<ComplexEntry> entries;
+  bool operator==(const ComplexValue& other) const;
+};
+
+struct ComplexEntry {
+  Value value;
+  DateTime savedAt;  // VersionHistory only
+  bool operator==(const ComplexEntry&) const = default;
+};
+
+inline bool ComplexValue::operator==(const ComplexValue& other) const {
+  return kind == other.kind && entries == other.entries;
+}
 
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

@@ -98,6 +98,23 @@ void appendExact(std::string& out, const Decimal& value, const TextStyle& style)
   out += decimalText(shown, style.decimalSeparator);
 }
 
+// The entries joined by "; "; a saved version as the time it was saved (with the time of day
+// always), a blank, and its text.
+void appendComplexText(std::string& out, const ComplexValue& value, const TextStyle& style) {
+  TextStyle saved = style;
+  saved.timeAtMidnight = true;
+  bool first = true;
+  for (const ComplexEntry& entry : value.entries) {
+    if (!first) out += "; ";
+    first = false;
+    if (value.kind == ComplexValue::Kind::VersionHistory) {
+      appendValueText(out, entry.savedAt, saved);
+      out += ' ';
+    }
+    appendValueText(out, entry.value, style);
+  }
+}
+
 }  // namespace
 
 void appendValueText(std::string& out, const Value& value, const TextStyle& style) {
@@ -135,6 +152,8 @@ void appendValueText(std::string& out, const Value& value, const TextStyle& styl
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
           }
+        } else if constexpr (std::is_same_v<T, ComplexValue>) {
+          appendComplexText(out, v, style);
         } else {
           static_assert(std::is_same_v<T, Guid>, "every kind of value has its text here");
           out += guidText(v);

@@ -37,7 +37,9 @@ struct TextStyle {
 };
 
 // Text as stored, GUIDs "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", NULL as nothing, whole
-// numbers in decimal digits; every other kind as style says.
+// numbers in decimal digits; every other kind as style says. A complex column's value: its
+// entries (file names, values, saved texts) joined by "; ", a saved version as
+// "YYYY-MM-DD HH:MM:SS text", newest first; no entries: nothing.
 void appendValueText(std::string& out, const Value& value, const TextStyle& style);
 std::string valueText(const Value& value, const TextStyle& style);
 

@@ -103,7 +103,38 @@ void addCatalogueRow(WriterTable& catalogue, int64_t id, int64_t parent, const s
 WriterTable::WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder)
     : builder_(std::move(builder)) {}
 WriterTable::~WriterTable() = default;
-void WriterTable::addRow(std::span<const Value> values) { builder_->addRow(values); }
+void WriterTable::addRow(std::span<const Value> values) {
+  if (complexColumns_.empty() || values.size() != columns().size()) {
+    builder_->addRow(values);
+    return;
+  }
+  // Each complex column's cell holds a fresh key; its entries go to the hidden table.
+  std::vector<Value> row(values.begin(), values.end());
+  for (ComplexColumnWriting& complex : complexColumns_) {
+    Value& cell = row[complex.column];
+    if (isNull(cell)) continue;
+    const ColumnDefinition& definition = columns()[complex.column];
+    const auto* value = std::get_if<ComplexValue>(&cell);
+    if (value == nullptr || value->kind != definition.complexKind) {
+      throw WriteError("table \"" + name() + "\", column \"" + definition.name +
+                       "\": the value is not a complex value of the column's kind");
+    }
+    const int64_t key = ++complex.lastKey;
+    for (const ComplexEntry& entry : value->entries) {
+      switch (value->kind) {
+        case ComplexValue::Kind::MultiValue: complex.values->addRow({entry.value, key}); break;
+        case ComplexValue::Kind::Attachment:
+          complex.values->addRow({Value{}, entry.value, Value{}, key});
+          break;
+        case ComplexValue::Kind::VersionHistory:
+          complex.values->addRow({entry.value, entry.savedAt, key});
+          break;
+      }
+    }
+    cell = key;
+  }
+  builder_->addRow(row);
+}
 const std::string& WriterTable::name() const { return builder_->name(); }
 const std::vector<ColumnDefinition>& WriterTable::columns() const { return builder_->columns(); }
 uint32_t WriterTable::rowCount() const { return builder_->rowCount(); }
@@ -143,7 +174,57 @@ WriterTable& Writer::addTable(const std::string& name, std::vector<ColumnDefinit
   checkNewName("table", name);
   tables_.emplace_back(new WriterTable(
       std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
-  return *tables_.back();
+  WriterTable& table = *tables_.back();
+  for (size_t i = 0; i < table.columns().size(); ++i) {
+    if (table.columns()[i].type == DataType::Complex) addComplexColumn(table, i);
+  }
+  return table;
+}
+
+void Writer::storeEqualLongValuesOnce() { file_->shareEqualLongValues = true; }
+
+WriterTable& Writer::addSystemTable(const std::string& name,
+                                    std::vector<ColumnDefinition> columns) {
+  systemTables_.emplace_back(new WriterTable(
+      std::make_unique<TableBuilder>(*file_, name, std::move(columns), false, format_)));
+  return *systemTables_.back();
+}
+
+void Writer::addComplexColumn(WriterTable& table, size_t column) {
+  const ColumnDefinition& definition = table.columns()[column];
+  // The type table names the kind by its columns; the flat table holds the values, each with
+  // the key of the row it belongs to.
+  std::vector<ColumnDefinition> types;
+  switch (definition.complexKind) {
+    case ComplexValue::Kind::MultiValue: types = {{"Value", definition.multiValueType}}; break;
+    case ComplexValue::Kind::Attachment:
+      types = {
+          {"FileData", DataType::Ole}, {"FileName", DataType::Text}, {"FileType", DataType::Text}};
+      break;
+    case ComplexValue::Kind::VersionHistory:
+      types = {{"Text", DataType::Memo}, {"SavedAt", DataType::DateTime}};
+      break;
+  }
+  if (complexColumns_ == nullptr) {
+    complexColumns_ =
+        &addSystemTable("MSysComplexColumns", {{"ColumnName", DataType::Text},
+                                               {"ComplexID", DataType::Long},
+                                               {"ComplexTypeObjectID", DataType::Long},
+                                               {"ConceptualTableID", DataType::Long},
+                                               {"FlatTableID", DataType::Long}});
+  }
+  const auto id = static_cast<int64_t>(complexColumns_->rowCount() + 1);
+  const std::string suffix = std::to_string(id);
+  WriterTable& typeTable = addSystemTable("MSysComplexType_" + suffix, types);
+  std::vector<ColumnDefinition> flat = types;
+  flat.push_back({"RowKey", DataType::Long});
+  WriterTable& flatTable =
+      addSystemTable("f_" + suffix + "_" + definition.name.substr(0, 48), flat);
+  table.builder_->setComplexId(column, static_cast<uint32_t>(id));
+  table.complexColumns_.push_back({column, &flatTable});
+  complexColumns_->addRow({definition.name, id, int64_t{typeTable.builder_->definitionPage()},
+                           int64_t{table.builder_->definitionPage()},
+                           int64_t{flatTable.builder_->definitionPage()}});
 }
 
 void Writer::addQuery(const std::string& name, uint32_t catalogueFlags,
@@ -221,10 +302,15 @@ void Writer::finish() {
     row[kForeignNameColumn] = link.foreignName;
     catalogue_->addRow(row);
   }
+  for (const auto& table : systemTables_) {
+    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
+                    kTypeTable, kSystemObjectFlags);
+  }
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);
   if (queryRows_) queryRows_->builder_->finish(*maps_);
   for (const auto& table : tables_) table->builder_->finish(*maps_);
+  for (const auto& table : systemTables_) table->builder_->finish(*maps_);
   writer_detail::writeHeaderPage(file_->page(0), format_, kCodePage, kCreationDate);
   finished_ = true;
 }

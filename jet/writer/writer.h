@@ -41,6 +41,10 @@ struct ColumnDefinition {
   uint8_t precision = 18;    // Numeric: total digits, 1 to 28
   uint8_t scale = 0;         // Numeric: digits after the point, 0 to precision
   uint16_t maxLength = 255;  // Text: characters, Binary: bytes; 1 to 255
+  // Complex (ACE files): what the column keeps, in hidden tables of its own as Access does;
+  // a multi-value column's values are of multiValueType (a simple type).
+  ComplexValue::Kind complexKind = ComplexValue::Kind::MultiValue;
+  DataType multiValueType = DataType::Text;
 };
 
 namespace writer_detail {
@@ -57,7 +61,8 @@ class WriterTable {
 
   // One value per column, in the order the columns were given; a null value is NULL (a NULL
   // Boolean is stored as false: Jet keeps no NULL for Yes/No). Whole numbers are int64_t,
-  // Single takes float or double, Double takes double or float.
+  // Single takes float or double, Double takes double or float. A complex column takes a
+  // ComplexValue of its kind: the row gets the next key, its hidden table a row per entry.
   void addRow(std::span<const Value> values);
   void addRow(std::initializer_list<Value> values) {
     addRow(std::span(values.begin(), values.size()));
@@ -70,7 +75,14 @@ class WriterTable {
  private:
   friend class Writer;
   explicit WriterTable(std::unique_ptr<writer_detail::TableBuilder> builder);
+  // A complex column's hidden table of values, and the key its last row got.
+  struct ComplexColumnWriting {
+    size_t column;
+    WriterTable* values;
+    int64_t lastKey = 0;
+  };
   std::unique_ptr<writer_detail::TableBuilder> builder_;
+  std::vector<ComplexColumnWriting> complexColumns_;
 };
 
 class Writer {
@@ -102,6 +114,11 @@ class Writer {
   void addSourceLink(const std::string& name, const std::string& path,
                      const std::string& foreignName, const std::string& connect);
 
+  // From now on a long value equal to the one stored before it in the same column is not
+  // stored again: its row points at the earlier one. No Access writes that, but a crafted
+  // file may, and tests show what it costs a reader.
+  void storeEqualLongValuesOnce();
+
   // Completes the file (catalogue, usage maps, table definitions, header) and returns its
   // bytes. After the first call no table or row can be added.
   const std::vector<uint8_t>& bytes();
@@ -113,6 +130,9 @@ class Writer {
  private:
   void checkNewName(const std::string& what, const std::string& name) const;
   void finish();
+  // The hidden tables of a complex column, and its row in MSysComplexColumns.
+  void addComplexColumn(WriterTable& table, size_t column);
+  WriterTable& addSystemTable(const std::string& name, std::vector<ColumnDefinition> columns);
 
   FileFormat format_;
   std::unique_ptr<writer_detail::PageFile> file_;
@@ -125,6 +145,8 @@ class Writer {
     std::string name, path, foreignName, connect;
   };
   std::vector<Link> links_;
+  std::vector<std::unique_ptr<WriterTable>> systemTables_;  // Access's own, hidden
+  WriterTable* complexColumns_ = nullptr;                   // MSysComplexColumns, once needed
   bool finished_ = false;
 };
 

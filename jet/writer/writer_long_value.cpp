@@ -31,6 +31,21 @@ void LongValueStore::append(std::vector<uint8_t>& row, std::span<const uint8_t> 
     row.insert(row.end(), data.begin(), data.end());
     return;
   }
+  if (file_.shareEqualLongValues && !previousHeader_.empty() &&
+      std::equal(data.begin(), data.end(), previous_.begin(), previous_.end())) {
+    row.insert(row.end(), previousHeader_.begin(), previousHeader_.end());
+    return;
+  }
+  const size_t headerAt = row.size();
+  storeOnPages(row, data);
+  if (file_.shareEqualLongValues) {
+    previous_.assign(data.begin(), data.end());
+    previousHeader_.assign(row.begin() + static_cast<std::ptrdiff_t>(headerAt), row.end());
+  }
+}
+
+void LongValueStore::storeOnPages(std::vector<uint8_t>& row, std::span<const uint8_t> data) {
+  const auto length = static_cast<uint32_t>(data.size());
   if (data.size() <= kMaxRowLength) {
     DataPageWriter& page = pageWithRoom(data.size());
     const uint32_t at = page.addRow(data);

@@ -25,12 +25,17 @@ class LongValueStore {
   const std::vector<uint32_t>& pages() const { return pages_; }
 
  private:
+  // The 12-byte header of a value too long for the row, after writing it to LVAL pages.
+  void storeOnPages(std::vector<uint8_t>& row, std::span<const uint8_t> data);
   // The page that takes the next LVAL row of at least `wanted` bytes (or the most a fresh page holds).
   DataPageWriter& pageWithRoom(size_t wanted);
 
   PageFile& file_;
   std::optional<DataPageWriter> current_;
   std::vector<uint32_t> pages_;
+  // The last value stored on LVAL pages and its in-row header, while equal values are shared.
+  std::vector<uint8_t> previous_;
+  std::vector<uint8_t> previousHeader_;
 };
 
 }  // namespace jet::writer_detail

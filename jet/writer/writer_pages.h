@@ -44,6 +44,8 @@ class PageFile {
 
   // Set once the file is complete: nothing may be added afterwards.
   bool sealed = false;
+  // See Writer::storeEqualLongValuesOnce().
+  bool shareEqualLongValues = false;
 
  private:
   std::vector<uint8_t> bytes_;

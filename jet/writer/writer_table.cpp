@@ -122,6 +122,9 @@ TableBuilder::TableBuilder(PageFile& file, std::string name, std::vector<ColumnD
         column.length = fixedLength(definition.type);
         break;
       case DataType::Complex:
+        if (fileFormat == FileFormat::Jet4) fail(column, "complex columns need an ACE file");
+        column.length = fixedLength(definition.type);
+        break;
       case DataType::Unknown:
         fail(column, "the writer cannot make " + typeName(definition.type) + " columns");
       case DataType::Boolean:
@@ -267,7 +270,10 @@ void TableBuilder::encodeValue(const ColumnPlacement& column, const Value& value
         fail(column, "the value is outside 0001-01-01 to 9999-12-31");
       }
       return;
-    case DataType::Complex:
+    case DataType::Complex:  // the key of its values; WriterTable gives it
+      if (!std::holds_alternative<int64_t>(value)) failType(column);
+      put32(fixed, static_cast<uint32_t>(std::get<int64_t>(value)));
+      return;
     case DataType::Unknown: break;
   }
   failType(column);
@@ -341,6 +347,8 @@ std::vector<uint8_t> TableBuilder::definition(
     if (column.definition.type == DataType::Numeric) {
       d[kDescriptor.precision] = column.definition.precision;
       d[kDescriptor.scale] = column.definition.scale;
+    } else if (column.definition.type == DataType::Complex) {
+      put32(d + format::kColumnComplexIdOffset, column.complexId);
     } else {
       put16(d + kDescriptor.precision, format::kSortOrderGeneral);
     }

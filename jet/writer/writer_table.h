@@ -26,6 +26,7 @@ struct ColumnPlacement {
   uint16_t length = 0;       // as the TDEF states it
   uint8_t flags = 0;
   uint8_t extraFlags = 0;
+  uint32_t complexId = 0;
 };
 
 class TableBuilder {
@@ -35,6 +36,8 @@ class TableBuilder {
                FileFormat fileFormat);
 
   void addRow(std::span<const Value> values);
+  // A complex column's id in MSysComplexColumns, for its descriptor.
+  void setComplexId(size_t column, uint32_t id) { layout_.at(column).complexId = id; }
 
   const std::string& name() const { return name_; }
   const std::vector<ColumnDefinition>& columns() const { return definitions_; }
