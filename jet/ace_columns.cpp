@@ -23,34 +23,16 @@ int64_t wholeNumber(const Value& value) {
   return number != nullptr ? *number : -1;
 }
 
-// The property blob of the table whose definition starts on page.
-std::vector<uint8_t> tablePropertyBlob(const std::shared_ptr<const DatabaseFile>& file,
-                                       uint32_t page) {
-  auto catalogue =
-      std::make_shared<const TableDef>(readTableDef(*file, format::kCatalogueTableDefPage));
-  TableScan scan(file, catalogue,
-                 {requireColumn(*catalogue, "Id"), requireColumn(*catalogue, "Type"),
-                  requireColumn(*catalogue, "LvProp")});
-  while (scan.next()) {
-    if (wholeNumber(scan.value(1)) != format::kObjectTypeLocalTable) continue;
-    if ((static_cast<uint32_t>(wholeNumber(scan.value(0))) & format::kObjectIdPageMask) != page)
-      continue;
-    if (const auto* blob = std::get_if<Bytes>(&scan.value(2))) return *blob;
-    return {};
-  }
-  return {};
-}
-
-void resolveCalculatedColumns(const std::shared_ptr<const DatabaseFile>& file, TableDef& table) {
-  const std::vector<uint8_t> blob = tablePropertyBlob(file, table.page);
-  const auto sets = readProperties(blob, Place{"properties of table definition", table.page});
+// Sets each calculated column's type from its set of properties.
+void resolveCalculatedColumns(const std::vector<PropertySet>& sets, Version version,
+                              TableDef& table) {
   for (ColumnDef& column : table.columns) {
     if (!column.calculated) continue;
     for (const PropertySet& set : sets) {
-      if (!set.isColumn || !base::equalsIgnoringCase(set.objectName, column.column.name)) continue;
+      if (!base::equalsIgnoringCase(set.objectName, column.column.name)) continue;
       const Property* resultType = set.find(kResultTypeProperty);
       if (resultType == nullptr || resultType->value.size() != 1) break;
-      const DataType type = typeOfCode(resultType->value[0], file->version());
+      const DataType type = typeOfCode(resultType->value[0], version);
       if (isCalculatedResultType(type)) {
         column.column.type = type;
         column.column.typeCode = resultType->value[0];
@@ -136,22 +118,50 @@ std::shared_ptr<const ComplexColumn> describeComplexColumn(const TableDef& typeT
   return complex;
 }
 
-struct ComplexColumnRow {
-  uint32_t id;
-  uint32_t table;
-  uint32_t flatTable;
-  uint32_t typeTable;
-};
+}  // namespace
 
-std::vector<ComplexColumnRow> readComplexColumns(const std::shared_ptr<const DatabaseFile>& file,
-                                                 const std::vector<CatalogueEntry>& catalogue) {
+AceColumns::AceColumns(std::shared_ptr<const DatabaseFile> file,
+                       const std::vector<CatalogueEntry>& catalogue)
+    : file_(std::move(file)), catalogue_(catalogue) {}
+
+AceColumns::~AceColumns() = default;
+
+const std::vector<PropertySet>& AceColumns::calculatedColumnProperties(uint32_t tablePage) {
+  if (const auto found = properties_.find(tablePage); found != properties_.end()) {
+    return found->second;
+  }
+  std::vector<PropertySet>& kept = properties_[tablePage];
+  // The table's own row of the catalogue, found when the catalogue was read: its blob alone
+  // is read, a long value, and only the sets of calculated columns are kept.
+  const auto entry = std::find_if(catalogue_.begin(), catalogue_.end(), [&](const auto& e) {
+    return e.isLocalTable() && e.tableDefPage == tablePage;
+  });
+  if (entry == catalogue_.end()) return kept;
+  if (!catalogueRows_) {
+    auto catalogue =
+        std::make_shared<const TableDef>(readTableDef(*file_, format::kCatalogueTableDefPage));
+    const size_t properties = requireColumn(*catalogue, "LvProp");
+    catalogueRows_ = std::make_unique<TableScan>(file_, catalogue, std::vector<size_t>{properties});
+  }
+  catalogueRows_->readAt(entry->row);
+  if (const auto* blob = std::get_if<Bytes>(&catalogueRows_->value(0))) {
+    for (PropertySet& set :
+         readProperties(*blob, Place{"properties of table definition", tablePage})) {
+      if (set.isColumn && set.find(kResultTypeProperty) != nullptr) kept.push_back(std::move(set));
+    }
+  }
+  return kept;
+}
+
+const std::vector<AceColumns::ComplexColumnRow>& AceColumns::complexColumnRows() {
+  if (complexColumnRows_) return *complexColumnRows_;
   std::vector<ComplexColumnRow> rows;
-  for (const CatalogueEntry& entry : catalogue) {
+  for (const CatalogueEntry& entry : catalogue_) {
     if (!entry.isLocalTable() || !base::equalsIgnoringCase(entry.name, kComplexColumnsTable))
       continue;
-    auto table = std::make_shared<const TableDef>(readTableDef(*file, entry.tableDefPage));
+    auto table = std::make_shared<const TableDef>(readTableDef(*file_, entry.tableDefPage));
     TableScan scan(
-        file, table,
+        file_, table,
         {requireColumn(*table, "ComplexID"), requireColumn(*table, "ConceptualTableID"),
          requireColumn(*table, "FlatTableID"), requireColumn(*table, "ComplexTypeObjectID")});
     while (scan.next()) {
@@ -161,12 +171,18 @@ std::vector<ComplexColumnRow> readComplexColumns(const std::shared_ptr<const Dat
     }
     break;
   }
-  return rows;
+  return complexColumnRows_.emplace(std::move(rows));
 }
 
-void resolveComplexColumns(const std::shared_ptr<const DatabaseFile>& file,
-                           const std::vector<CatalogueEntry>& catalogue, TableDef& table) {
-  const std::vector<ComplexColumnRow> rows = readComplexColumns(file, catalogue);
+void AceColumns::resolve(TableDef& table) {
+  const auto has = [&](auto predicate) {
+    return std::any_of(table.columns.begin(), table.columns.end(), predicate);
+  };
+  if (has([](const ColumnDef& c) { return c.calculated; })) {
+    resolveCalculatedColumns(calculatedColumnProperties(table.page), file_->version(), table);
+  }
+  if (!has([](const ColumnDef& c) { return c.column.type == DataType::Complex; })) return;
+  const std::vector<ComplexColumnRow>& rows = complexColumnRows();
   for (ColumnDef& column : table.columns) {
     if (column.column.type != DataType::Complex) continue;
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const ComplexColumnRow& r) {
@@ -174,28 +190,15 @@ void resolveComplexColumns(const std::shared_ptr<const DatabaseFile>& file,
     });
     std::shared_ptr<const ComplexColumn> complex;
     if (row != rows.end() && row->flatTable != table.page && row->typeTable != table.page) {
-      const TableDef typeTable = readTableDef(*file, row->typeTable);
+      const TableDef typeTable = readTableDef(*file_, row->typeTable);
       complex = describeComplexColumn(
-          typeTable, std::make_shared<const TableDef>(readTableDef(*file, row->flatTable)));
+          typeTable, std::make_shared<const TableDef>(readTableDef(*file_, row->flatTable)));
     }
     if (complex) {
       column.complex = std::move(complex);
     } else {
       column.column.type = DataType::Unknown;
     }
-  }
-}
-
-}  // namespace
-
-void resolveAceColumns(const std::shared_ptr<const DatabaseFile>& file,
-                       const std::vector<CatalogueEntry>& catalogue, TableDef& table) {
-  const auto has = [&](auto predicate) {
-    return std::any_of(table.columns.begin(), table.columns.end(), predicate);
-  };
-  if (has([](const ColumnDef& c) { return c.calculated; })) resolveCalculatedColumns(file, table);
-  if (has([](const ColumnDef& c) { return c.column.type == DataType::Complex; })) {
-    resolveComplexColumns(file, catalogue, table);
   }
 }
 

@@ -56,6 +56,7 @@ std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> fi
         entry.connect = base::SecretText(*connect);
       if (const auto* foreign = text(scan.value(linkColumnsFrom + 2))) entry.foreignName = *foreign;
     }
+    entry.row = scan.position();
     entries.push_back(std::move(entry));
   }
   return entries;

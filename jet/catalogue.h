@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/secret.h"
+#include "jet/data_page.h"
 #include "jet/database_file.h"
 
 namespace jet {
@@ -21,6 +22,7 @@ struct CatalogueEntry {
   std::string linkedDatabase;
   base::SecretText connect;
   std::string foreignName;
+  RowPosition row;  // its row in MSysObjects, to read more of it when needed
 
   bool isLocalTable() const;
   bool isLinkedTable() const;

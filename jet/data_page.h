@@ -82,6 +82,7 @@ class DataPage {
 struct RowPosition {
   uint32_t page = 0;
   uint16_t row = 0;
+  bool operator==(const RowPosition&) const = default;
 };
 
 // Splits a page/row pointer.

@@ -61,7 +61,10 @@ class FileDatabase : public Database {
       if (!base::equalsIgnoringCase(entry.name, name)) continue;
       if (entry.isLocalTable()) {
         TableDef table = readTableDef(*file_, entry.tableDefPage);
-        if (isAce(file_->version())) resolveAceColumns(file_, catalogue_, table);
+        if (isAce(file_->version())) {
+          if (!aceColumns_) aceColumns_ = std::make_unique<AceColumns>(file_, catalogue_);
+          aceColumns_->resolve(table);
+        }
         auto definition = std::make_shared<const TableDef>(std::move(table));
         return std::make_unique<LocalTable>(file_, entry.name, std::move(definition));
       }
@@ -111,6 +114,7 @@ class FileDatabase : public Database {
     auto file =
         DatabaseFile::open(source_, look, options_, sameHeader ? file_.get() : nullptr, watch);
     auto catalogue = readCatalogue(file);
+    aceColumns_.reset();
     file_ = std::move(file);
     catalogue_ = std::move(catalogue);
     look_ = look;
@@ -131,6 +135,9 @@ class FileDatabase : public Database {
   std::shared_ptr<const DatabaseFile> file_;
   std::vector<CatalogueEntry> catalogue_;
   LinkedTables links_;
+  // What ACE tables' columns need from Access's own tables, read when a table first needs it
+  // and kept as long as the catalogue.
+  mutable std::unique_ptr<AceColumns> aceColumns_;
 };
 
 }  // namespace
