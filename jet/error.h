@@ -11,7 +11,7 @@ enum class ErrorCode {
   CannotOpen,         // a folder, or unreadable
   ReadFailed,         // the system failed a read: a range locked by another program, a device error
   NotADatabase,       // not an Access file at all
-  UnsupportedFormat,  // Access 2007 or later (.accdb), or an unknown version
+  UnsupportedFormat,  // a version newer than any we read (past Access 2019)
   PasswordProtected,  // the database has a password; we are given none
   Corrupt,            // damaged: the message says where ("page 37: row offset 0x1f40 outside page")
   UnknownTable,
