@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "base/system_message.h"
 #include "data/environment.h"
 #include "ui/unit1.h"
 #include "win32/application.h"
@@ -18,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Everything the components take from the process, handed down to them from here.
     data::Environment environment;
     environment.decimalSeparator = win32::userDecimalSeparator();
-    environment.systemMessages = [](uint32_t code) { return win32::systemMessage(code); };
+    environment.systemMessages = [](uint32_t code) { return base::systemMessage(code); };
     environment.exceptionHandler = [](const std::exception& failure) {
       win32::showHandledError(failure);
     };

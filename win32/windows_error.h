@@ -12,7 +12,4 @@ BASE_FAILURE_KIND(WindowsError, base::Failure);
 // Throws WindowsError "<what>: <the system's message for GetLastError()>".
 [[noreturn]] void throwLastError(std::string_view what);
 
-// The system's message for an error code, without trailing line breaks; empty if it has none.
-std::string systemMessage(unsigned long code);
-
 }  // namespace win32

@@ -4,7 +4,7 @@
 // replace it. ReadFile at explicit offsets. Names are UTF-16, deep paths extended-length.
 #include <windows.h>
 
-#include "base/utf.h"
+#include "base/system_message.h"
 #include "jet/file/byte_source.h"
 #include "jet/error.h"
 #include "jet/file/windows_path.h"
@@ -12,22 +12,6 @@
 namespace jet {
 
 namespace {
-
-std::string systemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message;
-  if (length != 0 && text != nullptr) message.assign(reinterpret_cast<char16_t*>(text), length);
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||
-                              message.back() == u' ' || message.back() == u'.')) {
-    message.pop_back();
-  }
-  if (message.empty()) return "Windows error " + std::to_string(code);
-  return base::utf16ToUtf8(message);
-}
 
 class WindowsFile : public ByteSource {
  public:
@@ -41,8 +25,8 @@ class WindowsFile : public ByteSource {
     FILE_BASIC_INFO times{};
     if (!GetFileSizeEx(handle_, &size) ||
         !GetFileInformationByHandleEx(handle_, FileBasicInfo, &times, sizeof times)) {
-      throw Error(ErrorCode::ReadFailed,
-                  "Cannot read '" + path_ + "': " + systemMessage(GetLastError()) + ".");
+      throw Error(ErrorCode::ReadFailed, "Cannot read '" + path_ + "': " +
+                                             base::describeSystemError(GetLastError()) + ".");
     }
     return {static_cast<uint64_t>(size.QuadPart), times.LastWriteTime.QuadPart,
             times.ChangeTime.QuadPart};
@@ -70,7 +54,7 @@ class WindowsFile : public ByteSource {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF) {
           throw Error(ErrorCode::ReadFailed,
-                      "Cannot read '" + path_ + "': " + systemMessage(error) + ".");
+                      "Cannot read '" + path_ + "': " + base::describeSystemError(error) + ".");
         }
       }
       if (got == 0) {
@@ -106,7 +90,8 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': it is a folder.");
     }
-    throw Error(ErrorCode::CannotOpen, "Cannot open '" + path + "': " + systemMessage(error) + ".");
+    throw Error(ErrorCode::CannotOpen,
+                "Cannot open '" + path + "': " + base::describeSystemError(error) + ".");
   }
   LARGE_INTEGER size{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
