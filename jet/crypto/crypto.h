@@ -12,7 +12,16 @@ namespace jet::crypto {
 
 enum class HashAlgorithm { Sha1, Sha256, Sha384, Sha512 };
 
-size_t digestLength(HashAlgorithm algorithm);
+// The same on every platform: the lengths are the algorithms', not the library's.
+constexpr size_t digestLength(HashAlgorithm algorithm) {
+  switch (algorithm) {
+    case HashAlgorithm::Sha1: return 20;
+    case HashAlgorithm::Sha256: return 32;
+    case HashAlgorithm::Sha384: return 48;
+    case HashAlgorithm::Sha512: return 64;
+  }
+  return 0;
+}
 
 // A running hash over pieces of input.
 class Hash {

@@ -46,16 +46,6 @@ const EVP_CIPHER* cipherOf(size_t keyLength, CipherMode mode) {
 
 }  // namespace
 
-size_t digestLength(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::Sha1: return 20;
-    case HashAlgorithm::Sha256: return 32;
-    case HashAlgorithm::Sha384: return 48;
-    case HashAlgorithm::Sha512: return 64;
-  }
-  return 0;
-}
-
 struct Hash::State {
   EVP_MD_CTX* context = nullptr;
   ~State() { EVP_MD_CTX_free(context); }  // also clears what it held

@@ -80,16 +80,6 @@ const Provider& aesProvider(CipherMode mode) {
 
 }  // namespace
 
-size_t digestLength(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::Sha1: return 20;
-    case HashAlgorithm::Sha256: return 32;
-    case HashAlgorithm::Sha384: return 48;
-    case HashAlgorithm::Sha512: return 64;
-  }
-  return 0;
-}
-
 struct Hash::State {
   BCRYPT_HASH_HANDLE handle = nullptr;
   ~State() {
