@@ -5,6 +5,7 @@
 
 #include "values/date_time.h"
 #include "values/value_text.h"
+#include "sql/correlated_subquery.h"
 #include "sql/execute.h"
 #include "sql/fake_table_source.h"
 
@@ -190,6 +191,83 @@ TEST(QueryEngine, UnionsAndSubqueries) {
   });
 }
 
+// A subquery that names fields of the query around it runs for each of that query's rows.
+TEST(QueryEngine, CorrelatedSubqueriesSeeTheEnclosingRow) {
+  expectRows({
+      {"select name from customers c where exists (select * from orders o where o.customerid = "
+       "c.id) order by name",
+       "Ada;bob;Cy"},
+      {"select name from customers c where not exists (select * from orders o where "
+       "o.customerid = c.id)",
+       "Dee"},
+      // Unqualified: Customers has no CustomerId, so it is the enclosing Orders'.
+      {"select id from orders where not exists (select * from customers where customers.id = "
+       "customerid)",
+       "13"},
+      // Id is the subquery's own Orders.Id, which hides the enclosing Customers.Id.
+      {"select id from customers where exists (select * from orders where id = 10)", "1;2;3;4"},
+      // The largest amount of the same customer; customer 9's is Null, so never equalled.
+      {"select id from orders o where amount >= (select max(amount) from orders p where "
+       "p.customerid = o.customerid) order by id",
+       "10;12;14"},
+      // In the select list, and a subquery of no rows gives Null.
+      {"select name, (select count(*) from orders o where o.customerid = c.id) from customers c "
+       "order by id",
+       "Ada|2;bob|1;Cy|1;Dee|0"},
+      {"select id, (select name from customers c where c.id = o.customerid) from orders o "
+       "order by id",
+       "10|Ada;11|Ada;12|bob;13|Null;14|Cy"},
+      {"select id, exists (select * from orders o where o.customerid = c.id) from customers c",
+       "1|1;2|1;3|1;4|0"},
+      // The bound value handed back as it is: 'Paris' and 'paris' are kept apart.
+      {"select id, (select c.city from customers d where d.id = 1) from customers c order by id",
+       "1|Paris;2|Lyon;3|Null;4|paris"},
+      {"select c.name from customers c where 'PARIS' in (select city from customers d where "
+       "d.id = c.id) order by c.id",
+       "Ada;Dee"},
+      // NOT IN: a Null among the values leaves it unknown; no values at all make it True.
+      {"select id from customers c where city not in (select city from customers d where d.id > "
+       "c.id)",
+       "4"},
+      // Two levels: the innermost reads c, the outermost query's row.
+      {"select name from customers c where exists (select * from orders o where o.customerid = "
+       "c.id and exists (select * from customers d where d.city = c.city and d.id <> c.id))",
+       "Ada"},
+      // Over groups: the subquery reads the group's key.
+      {"select customerid, count(*) from orders o group by customerid having count(*) > "
+       "(select count(*) from customers c where c.id = o.customerid) order by customerid",
+       "1|2;9|1"},
+      {"select name from customers c order by (select count(*) from orders o where "
+       "o.customerid = c.id) desc, name",
+       "Ada;bob;Cy;Dee"},
+      {"select c.name, o.id from customers c inner join orders o on o.customerid = c.id and "
+       "o.amount = (select min(amount) from orders p where p.customerid = c.id) order by o.id",
+       "Ada|11;bob|12;Cy|14"},
+  });
+}
+
+// More distinct bound values than the subquery keeps results for: the kept ones are let go
+// of, and every row still gets its own answer.
+TEST(QueryEngine, CorrelatedSubqueryKeepsABoundedNumberOfResults) {
+  FakeTable numbers{"Numbers", {{"n", DataType::Long}}, {}};
+  const int64_t count = static_cast<int64_t>(Subquery::kMostKeptResults) + 900;
+  for (int64_t n = 0; n < count; ++n) numbers.rows.push_back({n});
+  FakeTable residues{"Residues", {{"r", DataType::Long}}, {{int64_t{0}}, {int64_t{1}}}};
+  FakeTableSource source;
+  source.add(numbers);
+  source.add(residues);
+  auto result = execute(source,
+                        "select count(*), sum(n) from numbers where exists (select * from "
+                        "residues where r = n mod 3) and n > (select -1 from residues where r = "
+                        "n mod 2)");
+  int64_t expectedCount = 0, expectedSum = 0;
+  for (int64_t n = 0; n < count; ++n) {
+    if (n % 3 != 2) ++expectedCount, expectedSum += n;
+  }
+  EXPECT_EQ(rowsText(*result),
+            std::to_string(expectedCount) + "|" + std::to_string(expectedSum));
+}
+
 TEST(QueryEngine, OutputNamesAreAliasesColumnsOrExprNumbersQualifiedOnAClash) {
   const std::pair<const char*, const char*> cases[] = {
       {"select id + 1, name, id * 2 as Expr1001, len(name) from customers",
@@ -232,9 +310,11 @@ TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
       {"transform sum(amount) select customerid from orders group by customerid pivot id",
        "Crosstab"},
       {"select id from orders where sum(amount) > 1", "aggregate function in WHERE"},
-      {"select name from customers c where exists (select * from orders o where o.customerid = "
-       "c.id)",
-       "Correlated subqueries"},
+      {"select id, (select id from orders p where p.customerid = o.customerid) from orders o",
+       "At most one record can be returned by this subquery."},
+      {"select customerid from orders o group by customerid having exists (select * from "
+       "customers c where c.id = o.id)",
+       "does not include the specified expression 'o.id' as part of an aggregate function"},
       {"select soundex(name) from customers", "The function 'SOUNDEX'"},
       {"select id from customers union select id, name from customers", "number of columns"},
   };

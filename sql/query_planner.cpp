@@ -9,6 +9,7 @@
 #include "sql/aggregate.h"
 #include "sql/compare.h"
 #include "sql/condition.h"
+#include "sql/correlated_subquery.h"
 #include "sql/functions.h"
 #include "sql/jet_values.h"
 #include "sql/query_parser.h"
@@ -437,11 +438,11 @@ class Planner {
           if (auto index = find(expr.column, scope))
             return slot(*index, scope.columns[*index].type);
         }
-        for (const Scope* outer : outer_) {
-          if (find(expr.column, *outer)) {
-            failUnsupported("Correlated subqueries (the outer query's '" + expr.column.spelled() +
-                            "' inside a subquery) are");
-          }
+        if (enclosing_ && enclosing_->sees(expr.column)) {
+          // A field of an enclosing query: its value for the enclosing row, bound per run.
+          Compiled outer = enclosing_->planner->compile(expr, *enclosing_->scope,
+                                                        enclosing_->grouping);
+          return {correlation_->bind(std::move(outer.fn)), outer.type};
         }
         return parameter(expr);
       }
@@ -498,23 +499,13 @@ class Planner {
                 jet::DataType::Boolean};
       }
       case Expr::Kind::Exists: {
-        auto rows = subqueryRows(expr, scope);
-        return {[rows](const jet::RowCursor&) {
-                  return truthValue(rows->values().empty() ? Truth::False : Truth::True);
-                },
+        auto rows = subquery(expr, scope, grouping).first;
+        return {[rows](const jet::RowCursor& row) { return rows->exists(row); },
                 jet::DataType::Boolean};
       }
       case Expr::Kind::Subquery: {
-        auto rows = subqueryRows(expr, scope);
-        return {[rows](const jet::RowCursor&) -> jet::Value {
-                  const auto& values = rows->values();
-                  if (values.size() > 1) {
-                    throw Error(ErrorCode::Unsupported,
-                                "At most one record can be returned by this subquery.");
-                  }
-                  return values.empty() ? jet::Value{} : values[0];
-                },
-                rows->type};
+        auto [rows, type] = subquery(expr, scope, grouping);
+        return {[rows](const jet::RowCursor& row) { return rows->value(row); }, type};
       }
     }
     failUnsupported("This expression is");
@@ -618,52 +609,34 @@ class Planner {
             type};
   }
 
-  // The rows of an uncorrelated subquery, worked out once at first use.
-  struct SubqueryRows {
-    std::function<Cursor()> open;
-    jet::DataType type = jet::DataType::Long;
-    mutable std::optional<std::vector<jet::Value>> kept;
-    const std::vector<jet::Value>& values() const {
-      if (!kept) {
-        kept.emplace();
-        Cursor rows = open();
-        while (rows->next()) kept->push_back(rows->value(0));
-      }
-      return *kept;
-    }
-  };
-
-  std::shared_ptr<SubqueryRows> subqueryRows(const Expr& expr, const Scope& scope) {
-    Planner innerPlanner(source_, parameters_, missing_);
-    innerPlanner.declared_ = declared_;
-    innerPlanner.outer_ = outer_;
-    innerPlanner.outer_.push_back(&scope);
-    PlannedQuery inner = innerPlanner.plan(*expr.subquery);
-    if (expr.kind != Expr::Kind::Exists && inner.columns.size() != 1) {
+  // A subquery planned as a query of its own, whose names not found there are looked for in
+  // the query it sits in (and on outwards); with its value's type.
+  std::pair<std::shared_ptr<Subquery>, jet::DataType> subquery(const Expr& expr,
+                                                               const Scope& scope,
+                                                               const Grouping* grouping) {
+    Planner inner(source_, parameters_, missing_);
+    inner.declared_ = declared_;
+    const Enclosing enclosing{this, &scope, grouping};
+    inner.enclosing_ = &enclosing;
+    inner.correlation_ = std::make_shared<Correlation>();
+    PlannedQuery planned = inner.plan(*expr.subquery);
+    if (expr.kind != Expr::Kind::Exists && planned.columns.size() != 1) {
       failUnsupported("A subquery with more than one column here is");
     }
-    auto rows = std::make_shared<SubqueryRows>();
-    rows->open = inner.open;
-    if (!inner.columns.empty()) rows->type = inner.columns[0].type;
-    return rows;
+    const jet::DataType type =
+        planned.columns.empty() ? jet::DataType::Long : planned.columns[0].type;
+    return {std::make_shared<Subquery>(planned.open, inner.correlation_), type};
   }
 
   Compiled in(const Expr& expr, const Scope& scope, const Grouping* grouping) {
     Compiled v = compile(*expr.args[0], scope, grouping);
     const bool negated = expr.negated;
     if (expr.subquery) {
-      auto rows = subqueryRows(expr, scope);
+      auto rows = subquery(expr, scope, grouping).first;
       return {[v = v.fn, rows, negated](const jet::RowCursor& row) {
-                const jet::Value x = v(row);
-                if (jet::isNull(x)) return jet::Value{};
-                bool sawNull = false;
-                for (const jet::Value& candidate : rows->values()) {
-                  const auto order = compareValues(x, candidate);
-                  if (!order) sawNull = true;
-                  if (order && *order == 0) return truthValue(negated ? Truth::False : Truth::True);
-                }
-                if (sawNull) return jet::Value{};
-                return truthValue(negated ? Truth::True : Truth::False);
+                const Truth found = truthOf(rows->compare(v(row), "=", Quantifier::Any, row));
+                if (!negated || found == Truth::Unknown) return truthValue(found);
+                return truthValue(found == Truth::True ? Truth::False : Truth::True);
               },
               jet::DataType::Boolean};
     }
@@ -1016,7 +989,19 @@ class Planner {
   const jet::TableSource& source_;
   const ParameterValues& parameters_;
   std::vector<std::string>& missing_;
-  std::vector<const Scope*> outer_;              // of the queries a subquery sits in
+  // Where a subquery sits: the planner of the query around it, the scope and grouping of the
+  // expression it is part of. Null for a query of its own.
+  struct Enclosing {
+    Planner* planner = nullptr;
+    const Scope* scope = nullptr;
+    const Grouping* grouping = nullptr;
+    bool sees(const ColumnName& name) const {
+      return planner->find(name, *scope) ||
+             (planner->enclosing_ && planner->enclosing_->sees(name));
+    }
+  };
+  const Enclosing* enclosing_ = nullptr;
+  std::shared_ptr<Correlation> correlation_;     // what a subquery reads of the enclosing row
   std::map<std::string, std::string> declared_;  // parameter key -> type as declared
   bool numberRows_ = false;  // FROM sources carry their records' ordinals (DISTINCTROW)
 };

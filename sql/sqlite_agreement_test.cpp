@@ -132,6 +132,27 @@ TEST(SqliteAgreement, SameRowsForStatementsBothLanguagesRead) {
        false},
       {"select k, v from facts where g is null and v is not null order by v desc, k", true},
       {"select f.k, l.name from facts f, labels l where f.k = l.k and f.v < -200", false},
+      // Correlated subqueries: EXISTS, NOT EXISTS, IN, NOT IN, a comparison, the select list,
+      // over groups, and two levels deep.
+      {"select k, name from labels l where exists (select * from facts f where f.k = l.k and "
+       "f.g = 'red' and f.v > 500)",
+       false},
+      {"select k from labels l where not exists (select * from facts f where f.k = l.k)", false},
+      {"select k, v from facts f where v in (select v from facts f2 where f2.k = f.k + 1)", false},
+      {"select k, v from facts f where v not in (select v from facts f2 where f2.k = f.k and "
+       "f2.g = 'red')",
+       false},
+      {"select k, g, v from facts f where v > (select avg(v) from facts f2 where f2.g = f.g) + 300",
+       false},
+      {"select name, (select count(*) from facts f where f.k = l.k), (select max(v) from facts f "
+       "where f.k = l.k and f.g = 'blue') from labels l",
+       false},
+      {"select g, count(*) from facts f group by g having count(*) > (select count(*) from facts "
+       "f2 where f2.g = f.g and f2.v > 0) + 20",
+       false},
+      {"select k from labels l where exists (select * from facts f where f.k = l.k and exists "
+       "(select * from labels m where m.k = f.k + 2 and m.name <> l.name))",
+       false},
   };
   const Data data = makeData();
   const auto file = jetFile(data);
