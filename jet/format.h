@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "values/date_time.h"
 #include "values/value.h"
 
 namespace jet::format {
@@ -269,9 +270,8 @@ constexpr size_t kPropertyEntryHeaderLength = 8;
 constexpr size_t kGuidLength = 16;
 constexpr size_t kBigIntLength = 8;
 constexpr size_t kComplexKeyLength = 4;  // a complex column's cell: the key of its values
-// Date/Time Extended (Access 2019): 42 bytes of ASCII text, 19 digits of days since
-// 0001-01-01, ':', 19 digits of 100-nanosecond ticks of the day, ':', '7', NUL.
-constexpr size_t kExtendedDateTimeLength = 42;
+// Date/Time Extended (Access 2019): its stored text, laid out in values/date_time.h.
+constexpr size_t kExtendedDateTimeLength = kExtendedDateTimeTextLength;
 constexpr size_t kDecimalLength = 17;  // sign byte, then four 32-bit words, most significant first
 constexpr uint8_t kDecimalNegative = 0x80;
 

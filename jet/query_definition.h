@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 
 namespace jet {
 

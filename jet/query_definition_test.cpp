@@ -1,6 +1,7 @@
 // Reading saved queries from files our writer makes, and refusing definitions no query can
 // have.
 
+#include "jet/database.h"
 #include "jet/query_definition.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "values/value.h"
 #include "sql/statement.h"
 

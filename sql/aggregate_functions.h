@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "sql/aggregate.h"
 
 namespace sql {

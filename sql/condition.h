@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "values/value.h"
 #include "sql/number_literal.h"
 #include "sql/statement.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "jet/database.h"
+#include "jet/table.h"
 #include "jet/error.h"
 
 namespace sql::testing {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "values/value.h"
 
 namespace sql {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "sql/aggregate.h"
 #include "sql/condition.h"
 #include "sql/execute.h"

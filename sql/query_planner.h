@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "sql/error.h"
 #include "sql/operators.h"
 #include "sql/query_syntax.h"

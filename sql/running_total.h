@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "values/decimal.h"
 #include "values/value.h"
 #include "sql/aggregate_functions.h"

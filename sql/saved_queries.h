@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "jet/query_definition.h"
 #include "sql/query_planner.h"
 

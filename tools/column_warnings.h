@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "jet/database.h"
+#include "jet/table.h"
 
 namespace mdbtool {
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "jet/database.h"
 #include "jet/query_definition.h"
 #include "jet/query_sql_text.h"
 #include "jet/testing/mdb_export.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "jet/format.h"
 
 namespace jet {
 
@@ -92,13 +91,13 @@ bool storeExtendedDateTime(const ExtendedDateTime& value, uint8_t* at) {
   appendPadded(text, value.ticks % kTicksPerDay, 19);
   text += ":7";
   text.push_back('\0');
-  std::memcpy(at, text.data(), format::kExtendedDateTimeLength);
+  std::memcpy(at, text.data(), kExtendedDateTimeTextLength);
   return true;
 }
 
 std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size) {
   constexpr size_t kDigits = 19;
-  if (size != format::kExtendedDateTimeLength || bytes[kDigits] != ':' ||
+  if (size != kExtendedDateTimeTextLength || bytes[kDigits] != ':' ||
       bytes[2 * kDigits + 1] != ':') {
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 // always a positive time of day, also for negative values: -1.25 is 1899-12-29 06:00:00.
 // Times are rounded to the nearest second, as Access shows them.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ DateTime fromCivil(const CivilDateTime& civil);
 std::optional<std::string> calendarText(DateTime value, bool timeAtMidnight);
 constexpr double kShownDays = 3e6;
 
-// Date/Time Extended (Access 2019) is stored as text (format::kExtendedDateTimeLength).
+// Date/Time Extended (Access 2019) is stored as 42 bytes of ASCII text: 19 digits of days since
+// 0001-01-01, ':', 19 digits of 100-nanosecond ticks of the day, ':', '7', NUL.
+constexpr size_t kExtendedDateTimeTextLength = 42;
 constexpr int64_t kTicksPerSecond = 10'000'000;
 constexpr int64_t kTicksPerDay = 86400 * kTicksPerSecond;
 // 9999-12-31, the last day the type holds, counted from 0001-01-01.
@@ -50,7 +53,7 @@ constexpr int64_t kLastExtendedDay = 3'652'058;
 // Empty when the bytes are not such a text or name a time outside 0001-01-01 to 9999-12-31.
 std::optional<ExtendedDateTime> parseExtendedDateTime(const uint8_t* bytes, size_t size);
 
-// The stored text of value (format::kExtendedDateTimeLength bytes, with the closing zero),
+// The stored text of value (kExtendedDateTimeTextLength bytes, with the closing zero),
 // which parseExtendedDateTime reads back; false, with nothing written, outside 0001-01-01 to
 // 9999-12-31.
 bool storeExtendedDateTime(const ExtendedDateTime& value, uint8_t* at);
