@@ -14,7 +14,6 @@ namespace jet {
 
 namespace {
 
-constexpr char kComplexColumnsTable[] = "MSysComplexColumns";
 constexpr char kResultTypeProperty[] = "ResultType";
 constexpr char kAttachmentFileName[] = "FileName";
 
@@ -157,7 +156,8 @@ const std::vector<AceColumns::ComplexColumnRow>& AceColumns::complexColumnRows()
   if (complexColumnRows_) return *complexColumnRows_;
   std::vector<ComplexColumnRow> rows;
   for (const CatalogueEntry& entry : catalogue_) {
-    if (!entry.isLocalTable() || !base::equalsIgnoringCase(entry.name, kComplexColumnsTable))
+    if (!entry.isLocalTable() ||
+        !base::equalsIgnoringCase(entry.name, format::kComplexColumnsTableName))
       continue;
     auto table = std::make_shared<const TableDef>(readTableDef(*file_, entry.tableDefPage));
     TableScan scan(

@@ -86,15 +86,29 @@ constexpr size_t kMinimumHeaderLength = kPasswordOffset + kJet4PasswordLength;
 // ---- Catalogue ---------------------------------------------------------------------------
 constexpr uint32_t kCatalogueTableDefPage = 2;  // MSysObjects
 constexpr char kCatalogueName[] = "MSysObjects";
+constexpr char kQueriesTableName[] = "MSysQueries";                // the parts of saved queries
+constexpr char kComplexColumnsTableName[] = "MSysComplexColumns";  // ACE only
 // MSysObjects.Type
 constexpr int64_t kObjectTypeLocalTable = 1;
+constexpr int64_t kObjectTypeContainer = 3;
 constexpr int64_t kObjectTypeLinkedOdbcTable = 4;
+constexpr int64_t kObjectTypeQuery = 5;
 constexpr int64_t kObjectTypeLinkedAccessTable = 6;
 // MSysObjects.Flags: either bit marks a system object.
 constexpr uint32_t kObjectFlagSystem = 0x80000000;
 constexpr uint32_t kObjectFlagAltSystem = 0x00000002;
-// MSysObjects.Id: the low 24 bits of a table's Id are its TDEF page.
+// MSysObjects.Flags that Access gives a link to a table in another Access file.
+constexpr uint32_t kObjectFlagsAccessLink = 0x00200000;
+// MSysObjects.Id: the low 24 bits of a table's Id are its TDEF page. Queries and links have
+// no TDEF: their Ids are numbers of their own with the top bit set.
 constexpr uint32_t kObjectIdPageMask = 0x00FFFFFF;
+constexpr uint32_t kObjectIdWithoutTableDef = 0x80000000;
+// MSysObjects.Id of the containers Access always has, children of the root; tables, queries
+// and links are children of "Tables".
+constexpr int64_t kRootContainerId = 0x0F000000;
+constexpr int64_t kTablesContainerId = 0x0F000001;
+constexpr int64_t kDatabasesContainerId = 0x0F000002;
+constexpr int64_t kRelationshipsContainerId = 0x0F000003;
 
 // ---- Table definition (TDEF) --------------------------------------------------------------
 //  field                     Jet 3  Jet 4

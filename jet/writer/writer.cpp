@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/utf.h"
+#include "jet/format.h"
 #include "jet/writer/writer_header.h"
 #include "jet/writer/writer_pages.h"
 #include "jet/writer/writer_query_text.h"
@@ -23,21 +24,9 @@ namespace {
 constexpr double kCreationDate = 46023.0;
 constexpr uint16_t kCodePage = 1252;
 
-// Catalogue ids of the three containers Access always has; tables are children of "Tables".
-constexpr int64_t kRootContainer = 0x0F000000;
-constexpr int64_t kTablesContainer = 0x0F000001;
-constexpr int64_t kDatabasesContainer = 0x0F000002;
-constexpr int64_t kRelationshipsContainer = 0x0F000003;
-constexpr int64_t kTypeTable = 1;
-constexpr int64_t kTypeContainer = 3;
-constexpr int64_t kTypeQuery = 5;
-constexpr int64_t kTypeLinkedAccessTable = 6;
-// The flags Access gives a link to another Access file.
-constexpr int64_t kLinkFlags = 0x00200000;
-// Queries and links have no table definition: their ids are numbers of their own with the top
-// bit set.
-constexpr uint32_t kQueryIdBase = 0x80000000;
-constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(0x80000000);
+// Stored as MSysObjects.Flags, a signed Long.
+constexpr int64_t kSystemObjectFlags = static_cast<int32_t>(format::kObjectFlagSystem);
+constexpr int64_t kAccessLinkFlags = format::kObjectFlagsAccessLink;
 
 // The columns of MSysObjects in column-number order, as Access defines them.
 std::vector<ColumnDefinition> catalogueColumns() {
@@ -72,7 +61,7 @@ std::vector<ColumnDefinition> queryRowColumns() {
 }
 
 int64_t queryId(size_t index) {
-  return static_cast<int32_t>(kQueryIdBase + static_cast<uint32_t>(index) + 1);
+  return static_cast<int32_t>(format::kObjectIdWithoutTableDef + static_cast<uint32_t>(index) + 1);
 }
 
 // The columns of a link in catalogueColumns().
@@ -143,8 +132,8 @@ Writer::Writer(FileFormat format) : format_(format), file_(std::make_unique<Page
   file_->allocate();                                 // page 0: header
   maps_ = std::make_unique<UsageMapWriter>(*file_);  // page 1: usage maps
   // Page 2: readers find the catalogue there.
-  catalogue_.reset(new WriterTable(
-      std::make_unique<TableBuilder>(*file_, "MSysObjects", catalogueColumns(), true, format_)));
+  catalogue_.reset(new WriterTable(std::make_unique<TableBuilder>(
+      *file_, format::kCatalogueName, catalogueColumns(), true, format_)));
 }
 
 Writer::~Writer() = default;
@@ -153,8 +142,8 @@ Writer::~Writer() = default;
 void Writer::checkNewName(const std::string& what, const std::string& name) const {
   const std::string object = what + " \"" + name + "\"";
   if (finished_) throw WriteError(object + ": nothing can be added once the file is complete");
-  if (base::equalsIgnoringCase(name, "MSysObjects") ||
-      base::equalsIgnoringCase(name, "MSysQueries"))
+  if (base::equalsIgnoringCase(name, format::kCatalogueName) ||
+      base::equalsIgnoringCase(name, format::kQueriesTableName))
     throw WriteError(object + ": the name is Access's own");
   for (const auto& table : tables_) {
     if (base::equalsIgnoringCase(table->name(), name))
@@ -207,11 +196,11 @@ void Writer::addComplexColumn(WriterTable& table, size_t column) {
   }
   if (complexColumns_ == nullptr) {
     complexColumns_ =
-        &addSystemTable("MSysComplexColumns", {{"ColumnName", DataType::Text},
-                                               {"ComplexID", DataType::Long},
-                                               {"ComplexTypeObjectID", DataType::Long},
-                                               {"ConceptualTableID", DataType::Long},
-                                               {"FlatTableID", DataType::Long}});
+        &addSystemTable(format::kComplexColumnsTableName, {{"ColumnName", DataType::Text},
+                                                           {"ComplexID", DataType::Long},
+                                                           {"ComplexTypeObjectID", DataType::Long},
+                                                           {"ConceptualTableID", DataType::Long},
+                                                           {"FlatTableID", DataType::Long}});
   }
   const auto id = static_cast<int64_t>(complexColumns_->rowCount() + 1);
   const std::string suffix = std::to_string(id);
@@ -231,8 +220,8 @@ void Writer::addQuery(const std::string& name, uint32_t catalogueFlags,
                       std::span<const QueryRow> rows) {
   checkNewName("query", name);
   if (!queryRows_) {
-    queryRows_.reset(new WriterTable(
-        std::make_unique<TableBuilder>(*file_, "MSysQueries", queryRowColumns(), true, format_)));
+    queryRows_.reset(new WriterTable(std::make_unique<TableBuilder>(
+        *file_, format::kQueriesTableName, queryRowColumns(), true, format_)));
   }
   const int64_t id = queryId(queries_.size());
   for (const QueryRow& row : rows) {
@@ -272,39 +261,39 @@ void Writer::addSourceLink(const std::string& name, const std::string& path,
 }
 
 void Writer::finish() {
-  addCatalogueRow(*catalogue_, kTablesContainer, kRootContainer, "Tables", kTypeContainer,
-                  kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, kDatabasesContainer, kRootContainer, "Databases", kTypeContainer,
-                  kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, kRelationshipsContainer, kRootContainer, "Relationships",
-                  kTypeContainer, kSystemObjectFlags);
-  addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), kTablesContainer,
-                  "MSysObjects", kTypeTable, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, format::kTablesContainerId, format::kRootContainerId, "Tables",
+                  format::kObjectTypeContainer, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, format::kDatabasesContainerId, format::kRootContainerId, "Databases",
+                  format::kObjectTypeContainer, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, format::kRelationshipsContainerId, format::kRootContainerId,
+                  "Relationships", format::kObjectTypeContainer, kSystemObjectFlags);
+  addCatalogueRow(*catalogue_, catalogue_->builder_->definitionPage(), format::kTablesContainerId,
+                  format::kCatalogueName, format::kObjectTypeLocalTable, kSystemObjectFlags);
   if (queryRows_) {
-    addCatalogueRow(*catalogue_, queryRows_->builder_->definitionPage(), kTablesContainer,
-                    "MSysQueries", kTypeTable, kSystemObjectFlags);
+    addCatalogueRow(*catalogue_, queryRows_->builder_->definitionPage(), format::kTablesContainerId,
+                    format::kQueriesTableName, format::kObjectTypeLocalTable, kSystemObjectFlags);
   }
   for (const auto& table : tables_) {
-    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
-                    kTypeTable, 0);
+    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), format::kTablesContainerId,
+                    table->name(), format::kObjectTypeLocalTable, 0);
   }
   for (size_t i = 0; i < queries_.size(); ++i) {
-    addCatalogueRow(*catalogue_, queryId(i), kTablesContainer, queries_[i].first, kTypeQuery,
-                    static_cast<int32_t>(queries_[i].second));
+    addCatalogueRow(*catalogue_, queryId(i), format::kTablesContainerId, queries_[i].first,
+                    format::kObjectTypeQuery, static_cast<int32_t>(queries_[i].second));
   }
   for (size_t i = 0; i < links_.size(); ++i) {
     const Link& link = links_[i];
     std::vector<Value> row =
-        catalogueRow(*catalogue_, queryId(queries_.size() + i), kTablesContainer, link.name,
-                     kTypeLinkedAccessTable, kLinkFlags);
+        catalogueRow(*catalogue_, queryId(queries_.size() + i), format::kTablesContainerId,
+                     link.name, format::kObjectTypeLinkedAccessTable, kAccessLinkFlags);
     row[kDatabaseColumn] = link.path;
     if (!link.connect.empty()) row[kConnectColumn] = link.connect;
     row[kForeignNameColumn] = link.foreignName;
     catalogue_->addRow(row);
   }
   for (const auto& table : systemTables_) {
-    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), kTablesContainer, table->name(),
-                    kTypeTable, kSystemObjectFlags);
+    addCatalogueRow(*catalogue_, table->builder_->definitionPage(), format::kTablesContainerId,
+                    table->name(), format::kObjectTypeLocalTable, kSystemObjectFlags);
   }
   file_->sealed = true;
   catalogue_->builder_->finish(*maps_);

@@ -12,8 +12,8 @@ size_t appendText(std::vector<uint8_t>& out, std::string_view utf8, bool compres
   bool compressible = compress && !text.empty();
   for (char16_t unit : text) compressible = compressible && unit >= 0x01 && unit <= 0xFF;
   if (compressible) {
-    out.push_back(0xFF);
-    out.push_back(0xFE);
+    out.insert(out.end(), std::begin(format::kCompressedTextMarker),
+               std::end(format::kCompressedTextMarker));
     for (char16_t unit : text) out.push_back(static_cast<uint8_t>(unit));
   } else {
     for (char16_t unit : text) append16(out, unit);
