@@ -48,19 +48,35 @@ struct RowEqual {
   }
 };
 
-class Scan : public jet::RowCursor {
+// A table's rows with value i for field i; only the fields read are decoded.
+class FieldScan : public jet::RowCursor {
  public:
-  Scan(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns)
-      : table_(std::move(table)), rows_(table_->scan(columns)) {}
+  FieldScan(std::shared_ptr<const jet::Table> table, const std::vector<bool>& read)
+      : table_(std::move(table)), positions_(read.size(), kUnread) {
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (!read[i]) continue;
+      positions_[i] = columns.size();
+      columns.push_back(i);
+    }
+    every_ = columns.size() == read.size();
+    rows_ = table_->scan(columns);
+  }
   bool next() override {
     const bool more = rows_->next();
-    currentValues_ = rows_->values();
+    // The scan's own array holds value i at [i] only when it decodes every field.
+    currentValues_ = every_ ? rows_->values() : nullptr;
     return more;
   }
-  const jet::Value& value(size_t i) const override { return rows_->value(i); }
+  const jet::Value& value(size_t i) const override {
+    return i < positions_.size() && positions_[i] != kUnread ? rows_->value(positions_[i]) : kNull;
+  }
 
  private:
+  static constexpr size_t kUnread = static_cast<size_t>(-1);
   std::shared_ptr<const jet::Table> table_;
+  std::vector<size_t> positions_;  // of field i in the scan, or kUnread
+  bool every_ = false;
   Cursor rows_;
 };
 
@@ -446,8 +462,8 @@ class Concatenation : public jet::RowCursor {
 
 const jet::Value& HeldRow::value(size_t i) const { return i < size_ ? currentValues_[i] : kNull; }
 
-Cursor scanTable(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns) {
-  return std::make_unique<Scan>(std::move(table), columns);
+Cursor scanFields(std::shared_ptr<const jet::Table> table, const std::vector<bool>& read) {
+  return std::make_unique<FieldScan>(std::move(table), read);
 }
 Cursor filterRows(Cursor input, Computation condition) {
   return std::make_unique<Filter>(std::move(input), std::move(condition));

@@ -18,8 +18,9 @@ using RowValues = std::vector<jet::Value>;
 // A value computed from the current row of a cursor.
 using Computation = std::function<jet::Value(const jet::RowCursor&)>;
 
-// Scans a table, which it keeps open.
-Cursor scanTable(std::shared_ptr<const jet::Table> table, const std::vector<size_t>& columns);
+// Scans a table, which it keeps open. Value i of a row is field i when read[i], else Null:
+// the fields no one reads are not decoded.
+Cursor scanFields(std::shared_ptr<const jet::Table> table, const std::vector<bool>& read);
 
 // Rows for which the condition is True.
 Cursor filterRows(Cursor input, Computation condition);

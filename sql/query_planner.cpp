@@ -12,6 +12,7 @@
 #include "sql/correlated_subquery.h"
 #include "sql/functions.h"
 #include "sql/jet_values.h"
+#include "sql/join_terms.h"
 #include "sql/query_parser.h"
 
 namespace sql {
@@ -38,6 +39,10 @@ struct ScopeColumn {
   jet::DataType type = jet::DataType::Long;
   size_t source = 0;   // which table of the FROM clause
   bool rowId = false;  // the ordinal of the source's record (DISTINCTROW), never a field
+  // A table's field: marked in `read` once a name finds it, so that the scan decodes only
+  // the fields the plan reads.
+  std::shared_ptr<std::vector<bool>> read;
+  size_t field = 0;
 };
 
 std::vector<size_t> firstColumns(size_t count) {
@@ -246,14 +251,14 @@ class Planner {
         std::shared_ptr<const jet::Table> table = source_.openTable(item.name);
         Relation relation;
         relation.sources = 1;
-        std::vector<size_t> all;
+        auto read = std::make_shared<std::vector<bool>>(table->columns().size(), false);
         for (size_t i = 0; i < table->columns().size(); ++i) {
           const jet::Column& column = table->columns()[i];
-          relation.scope.columns.push_back(
-              {item.alias.empty() ? item.name : item.alias, column.name, column.type, 0});
-          all.push_back(i);
+          relation.scope.columns.push_back({item.alias.empty() ? item.name : item.alias,
+                                            column.name, column.type, 0, false, read, i});
         }
-        relation.open = [table, all] { return scanTable(table, all); };
+        // The fields read are known once the whole statement is planned, before any run.
+        relation.open = [table, read] { return scanFields(table, *read); };
         numberIfAsked(relation);
         return relation;
       }
@@ -262,7 +267,8 @@ class Planner {
         Relation relation;
         relation.sources = 1;
         for (const jet::Column& column : inner.columns) {
-          relation.scope.columns.push_back({item.alias, column.name, column.type, 0});
+          relation.scope.columns.push_back(
+              {item.alias, column.name, column.type, 0, false, nullptr, 0});
         }
         relation.open = inner.open;
         numberIfAsked(relation);
@@ -275,7 +281,7 @@ class Planner {
     const JoinSide side = item.join == JoinKind::Left    ? JoinSide::Left
                           : item.join == JoinKind::Right ? JoinSide::Right
                                                          : JoinSide::Inner;
-    return join(std::move(left), std::move(right), side, item.on);
+    return join(std::move(left), std::move(right), side, conjunctsOf(item.on));
   }
 
   void numberIfAsked(Relation& relation) const {
@@ -295,15 +301,6 @@ class Planner {
     for (const ExprPtr& arg : expr.args) sourcesOf(*arg, scope, used);
   }
 
-  static void splitConjuncts(const ExprPtr& expr, std::vector<ExprPtr>& out) {
-    if (expr->kind == Expr::Kind::Binary && expr->op == "AND") {
-      splitConjuncts(expr->args[0], out);
-      splitConjuncts(expr->args[1], out);
-    } else {
-      out.push_back(expr);
-    }
-  }
-
   // Whether every column the expression names is found in the scope (and it names one).
   bool refersOnlyTo(const Expr& expr, const Scope& scope, bool& any) {
     if (expr.kind == Expr::Kind::Column) {
@@ -318,7 +315,28 @@ class Planner {
     return true;
   }
 
-  Relation join(Relation left, Relation right, JoinSide side, const ExprPtr& on) {
+  // Whether an expression reads only the given input of a join (and names a column of it).
+  ReadsOnly readsOnly(const Scope& left, const Scope& right) {
+    return [this, &left, &right](const Expr& expr, JoinInput input) {
+      bool any = false;
+      return refersOnlyTo(expr, input == JoinInput::Left ? left : right, any) && any;
+    };
+  }
+
+  // True when every part is True, Null (Unknown) when none is False and one is Unknown.
+  static Computation allTrue(std::vector<Computation> parts) {
+    return [parts = std::move(parts)](const jet::RowCursor& row) -> jet::Value {
+      Truth all = Truth::True;
+      for (const Computation& part : parts) {
+        const Truth truth = truthOf(part(row));
+        if (truth == Truth::False) return truthValue(Truth::False);
+        if (truth == Truth::Unknown) all = Truth::Unknown;
+      }
+      return truthValue(all);
+    };
+  }
+
+  Relation join(Relation left, Relation right, JoinSide side, const std::vector<ExprPtr>& terms) {
     Relation joined;
     joined.sources = left.sources + right.sources;
     joined.scope = left.scope;
@@ -326,46 +344,27 @@ class Planner {
       column.source += left.sources;
       joined.scope.columns.push_back(std::move(column));
     }
+    const JoinTerms split = splitJoinTerms(terms, readsOnly(left.scope, right.scope));
     std::vector<Computation> leftKeys, rightKeys;
-    std::vector<ExprPtr> residualTerms;
-    if (on) {
-      std::vector<ExprPtr> terms;
-      splitConjuncts(on, terms);
-      for (const ExprPtr& term : terms) {
-        if (term->kind == Expr::Kind::Binary && term->op == "=") {
-          bool anyA = false, anyB = false, anyC = false, anyD = false;
-          const Expr& a = *term->args[0];
-          const Expr& b = *term->args[1];
-          if (refersOnlyTo(a, left.scope, anyA) && refersOnlyTo(b, right.scope, anyB) && anyA &&
-              anyB) {
-            leftKeys.push_back(compile(a, left.scope, nullptr).fn);
-            rightKeys.push_back(compile(b, right.scope, nullptr).fn);
-            continue;
-          }
-          if (refersOnlyTo(b, left.scope, anyC) && refersOnlyTo(a, right.scope, anyD) && anyC &&
-              anyD) {
-            leftKeys.push_back(compile(b, left.scope, nullptr).fn);
-            rightKeys.push_back(compile(a, right.scope, nullptr).fn);
-            continue;
-          }
-        }
-        residualTerms.push_back(term);
+    std::vector<ExprPtr> residualTerms = split.rest;
+    for (const JoinKeyTerm& key : split.keys) {
+      Compiled a = compile(*key.left, left.scope, nullptr);
+      Compiled b = compile(*key.right, right.scope, nullptr);
+      // Values of different kinds never hash alike; compared pair by pair they fail as Jet's do.
+      const ValueFamily family = familyOf(a.type);
+      if (family != familyOf(b.type) || family == ValueFamily::Incomparable) {
+        residualTerms.push_back(key.term);
+        continue;
       }
+      leftKeys.push_back(std::move(a.fn));
+      rightKeys.push_back(std::move(b.fn));
     }
     Computation residual;
     if (!residualTerms.empty()) {
       std::vector<Computation> parts;
       for (const ExprPtr& term : residualTerms)
         parts.push_back(compile(*term, joined.scope, nullptr).fn);
-      residual = [parts](const jet::RowCursor& row) -> jet::Value {
-        Truth all = Truth::True;
-        for (const Computation& part : parts) {
-          const Truth truth = truthOf(part(row));
-          if (truth == Truth::False) return truthValue(Truth::False);
-          if (truth == Truth::Unknown) all = Truth::Unknown;
-        }
-        return truthValue(all);
-      };
+      residual = allTrue(std::move(parts));
     }
     const size_t leftWidth = left.scope.columns.size();
     const size_t rightWidth = right.scope.columns.size();
@@ -377,11 +376,18 @@ class Planner {
     return joined;
   }
 
-  Relation fromClause(const Select& select) {
+  // A comma join is an inner join whose condition is in WHERE: the equalities of `where`
+  // between the rows so far and the next source become that join's keys, and leave `where`.
+  Relation fromClause(const Select& select, std::vector<ExprPtr>& where) {
     if (select.from.empty()) return Relation{{}, [] { return oneEmptyRow(); }, 0};
     Relation relation = relationOf(select.from[0]);
     for (size_t i = 1; i < select.from.size(); ++i) {
-      relation = join(std::move(relation), relationOf(select.from[i]), JoinSide::Inner, nullptr);
+      Relation next = relationOf(select.from[i]);
+      JoinTerms split = splitJoinTerms(where, readsOnly(relation.scope, next.scope));
+      std::vector<ExprPtr> keys;
+      for (const JoinKeyTerm& key : split.keys) keys.push_back(key.term);
+      where = std::move(split.rest);
+      relation = join(std::move(relation), std::move(next), JoinSide::Inner, keys);
     }
     return relation;
   }
@@ -404,7 +410,12 @@ class Planner {
       }
       if (!found) found = i;
     }
+    if (found) markRead(scope.columns[*found]);
     return found;
+  }
+
+  static void markRead(const ScopeColumn& column) {
+    if (column.read) (*column.read)[column.field] = true;
   }
 
   // ---- expressions ----
@@ -712,7 +723,9 @@ class Planner {
 
   PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
     numberRows_ = select.distinctRow;
-    Relation from = fromClause(select);
+    std::vector<ExprPtr> whereTerms = conjunctsOf(select.where);
+    const size_t writtenTerms = whereTerms.size();
+    Relation from = fromClause(select, whereTerms);
     numberRows_ = false;
     std::function<Cursor()> open = from.open;
     if (select.where) {
@@ -722,8 +735,16 @@ class Planner {
         throw Error(ErrorCode::Unsupported,
                     "Cannot have aggregate function in WHERE clause (" + select.where->text + ").");
       }
+      // Compiled whole for its checks (a name of two tables, say), even when the comma joins
+      // took some of its terms as their keys.
       Computation condition = compile(*select.where, from.scope, nullptr).fn;
-      open = [open, condition] { return filterRows(open(), condition); };
+      if (whereTerms.size() != writtenTerms) {
+        std::vector<Computation> parts;
+        for (const ExprPtr& term : whereTerms)
+          parts.push_back(compile(*term, from.scope, nullptr).fn);
+        condition = parts.empty() ? Computation() : allTrue(std::move(parts));
+      }
+      if (condition) open = [open, condition] { return filterRows(open(), condition); };
     }
 
     std::vector<const Expr*> aggregates;
@@ -778,6 +799,7 @@ class Planner {
             continue;
           }
           any = true;
+          markRead(c);
           Output output;
           output.value = slot(i, c.type);
           output.name = c.name;

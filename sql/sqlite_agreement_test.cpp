@@ -153,6 +153,10 @@ TEST(SqliteAgreement, SameRowsForStatementsBothLanguagesRead) {
       {"select k from labels l where exists (select * from facts f where f.k = l.k and exists "
        "(select * from labels m where m.k = f.k + 2 and m.name <> l.name))",
        false},
+      {"select f.k, f.v, l.name from facts f, labels l where f.k = l.k and f.v > l.k * 20", false},
+      {"select l.name, count(*), sum(f.v) from labels l, facts f, labels m "
+       "where l.k = f.k and m.k = f.k + 2 and f.g <> 'red' group by l.name order by l.name",
+       true},
   };
   const Data data = makeData();
   const auto file = jetFile(data);
