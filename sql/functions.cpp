@@ -8,6 +8,7 @@
 #include "sql/error.h"
 #include "sql/condition.h"
 #include "sql/jet_values.h"
+#include "sql/number_text.h"
 
 namespace sql {
 
@@ -203,7 +204,7 @@ jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& 
   }
   if (name == "VAL") {
     const std::string text = toText(a);
-    return std::strtod(text.c_str(), nullptr);
+    return readNumberPrefix(text).value;
   }
   if (name == "STR") {
     std::string text = toText(a);

@@ -12,6 +12,7 @@
 #include "sql/compare.h"
 #include "sql/condition.h"
 #include "sql/error.h"
+#include "sql/number_text.h"
 
 namespace sql {
 
@@ -72,16 +73,10 @@ __int128 divideHalfEven(__int128 numerator, __int128 denominator) {
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-  std::string trimmed(text);
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  size_t start = 0;
-  while (start < trimmed.size() && trimmed[start] == ' ') ++start;
-  if (start == trimmed.size()) return std::nullopt;
-  const char* begin = trimmed.c_str() + start;
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || *end != '\0') return std::nullopt;
-  return value;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const NumberPrefix read = readNumberPrefix(text);
+  if (read.length == 0 || read.length != text.size()) return std::nullopt;
+  return read.value;
 }
 
 jet::Value numericFromText(const jet::Value& v, std::string_view op) {

@@ -1,5 +1,6 @@
 #include "sql/query_planner.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -13,6 +14,7 @@
 #include "sql/functions.h"
 #include "sql/jet_values.h"
 #include "sql/join_terms.h"
+#include "sql/number_text.h"
 #include "sql/query_parser.h"
 
 namespace sql {
@@ -81,18 +83,25 @@ Compiled constantOf(jet::Value value) {
   return {[value = std::move(value)](const jet::RowCursor&) { return value; }, type};
 }
 
+// At most 18 decimal digits, as the lexer cuts them.
+int64_t wholeOf(std::string_view digits) {
+  int64_t whole = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  return whole;
+}
+
 jet::Value numberValue(const Expr& expr) {
   const std::string& text = expr.text;
   const bool negative = !text.empty() && text[0] == '-';
   const std::string digits = negative ? text.substr(1) : text;
   if (digits.find('.') == std::string::npos && digits.size() <= 18) {
-    const int64_t whole = std::strtoll(digits.c_str(), nullptr, 10);
+    const int64_t whole = wholeOf(digits);
     return negative ? -whole : whole;
   }
   if (expr.number->range() != NumberLiteral::Range::Within) {
     throw Error(ErrorCode::Overflow, "The number " + expr.number->shown() + " is out of range");
   }
-  return std::strtod(text.c_str(), nullptr);
+  return readNumberPrefix(text).value;
 }
 
 // A value converted to the type an aggregate was made for.
@@ -184,9 +193,9 @@ jet::Value parameterValue(const jet::Value& given, const std::string& declared) 
   if (!text) return given;
   const std::string type = folded(declared);
   auto number = [&]() -> std::optional<jet::Value> {
-    char* end = nullptr;
-    const double value = std::strtod(text->c_str(), &end);
-    if (text->empty() || *end != '\0') return std::nullopt;
+    const NumberPrefix read = readNumberPrefix(*text);
+    if (text->empty() || read.length != text->size()) return std::nullopt;
+    const double value = read.value;
     if (value == std::floor(value) && std::fabs(value) < 9e15 &&
         text->find_first_of(".eE") == std::string::npos) {
       return jet::Value{static_cast<int64_t>(value)};
@@ -903,7 +912,7 @@ class Planner {
       if (digits.find('.') != std::string::npos || digits.size() > 18) {
         failUnsupported("TOP with a fraction or more than 18 digits is");
       }
-      return jet::Value{static_cast<int64_t>(std::strtoll(digits.c_str(), nullptr, 10))};
+      return jet::Value{wholeOf(digits)};
     }();
     const auto n = static_cast<uint64_t>(std::get<int64_t>(count));
     std::vector<size_t> ties;
