@@ -1,6 +1,5 @@
 #include "values/value_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "values/date_time.h"
 #include "values/decimal.h"
 #include "values/guid.h"
+#include "values/shortest_number.h"
 
 namespace jet {
 
@@ -18,13 +18,17 @@ constexpr int kSignificantDigits = 15;
 
 template <typename Number>
 void appendShortest(std::string& out, Number n, std::string_view separator) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-  for (const char* c = buffer; c != end; ++c) {
-    if (*c == '.') {
+  std::string text;
+  if constexpr (std::is_integral_v<Number>) {
+    text = std::to_string(n);
+  } else {
+    appendShortestNumber(text, n);
+  }
+  for (char c : text) {
+    if (c == '.') {
       out += separator;
     } else {
-      out += *c;
+      out += c;
     }
   }
 }
