@@ -49,7 +49,8 @@ class TableScan : public RowCursor {
 
   ByteCursor followOverflow(const ByteCursor& header);
   // Decodes the row in slot index of page (numbered pageNumber), following an overflow.
-  void readRow(const DataPage& page, uint32_t pageNumber, uint32_t index, const RowSlot& slot);
+  [[gnu::always_inline]] inline void readRow(const DataPage& page, uint32_t pageNumber,
+                                             uint32_t index, const RowSlot& slot);
   [[gnu::always_inline]] inline void decodeRow();
   // The one decoding of a row's wanted values. With rowHoldsAll, the row is known to store
   // every wanted column and to hold the fixed bytes of all those read in place, so those
