@@ -334,7 +334,6 @@ class Join : public OwnRow {
   Join(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
        std::vector<Computation> leftKeys, std::vector<Computation> rightKeys, Computation residual)
       : leftWidth_(leftWidth),
-        rightWidth_(rightWidth),
         side_(side),
         residual_(std::move(residual)) {
     // The build side is kept; the probe side streams. A right join probes with its right rows.
@@ -420,7 +419,7 @@ class Join : public OwnRow {
     build_.reset();
   }
 
-  size_t leftWidth_, rightWidth_;
+  size_t leftWidth_;
   JoinSide side_;
   Computation residual_;
   Cursor probe_, build_;

@@ -524,8 +524,10 @@ class Planner {
                 jet::DataType::Boolean};
       }
       case Expr::Kind::Subquery: {
-        auto [rows, type] = subquery(expr, scope, grouping);
-        return {[rows](const jet::RowCursor& row) { return rows->value(row); }, type};
+        // Not a structured binding: clang 14, which builds the fuzzers, cannot capture one.
+        auto planned = subquery(expr, scope, grouping);
+        return {[rows = planned.first](const jet::RowCursor& row) { return rows->value(row); },
+                planned.second};
       }
     }
     failUnsupported("This expression is");
