@@ -188,9 +188,10 @@ std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::str
 }
 
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
-                                   const ParameterValues& parameters) {
+                                   const ParameterValues& parameters, ClockPtr clock) {
+  if (!clock) clock = std::make_shared<StatementClock>();
   // Saved queries stand wherever a table may; the plans made here do not refer to the lookup.
-  const SavedQueries lookup(source, parameters);
+  const SavedQueries lookup(source, parameters, clock);
   if (auto parsed = narrowForm(statement)) {
     std::unique_ptr<jet::Table> table = lookup.openTable(parsed->table);
     std::optional<Plan> plan;
@@ -203,7 +204,7 @@ std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_v
     if (plan && plan->aggregated) return aggregate(*table, *plan);
     if (plan) return std::make_unique<RowResult>(std::move(table), std::move(*plan));
   }
-  return std::make_unique<PlannedResult>(planQuery(parseQuery(statement), lookup, parameters));
+  return std::make_unique<PlannedResult>(planQuery(parseQuery(statement), lookup, parameters, clock));
 }
 
 }  // namespace sql

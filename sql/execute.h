@@ -40,9 +40,11 @@ class ResultSet {
 };
 
 // Parses and runs one statement (UTF-8). Unknown tables fail with jet::Error from the source;
-// parameters without a value with sql::MissingParameters.
+// parameters without a value with sql::MissingParameters. Date() and Now() read clock (the
+// system's when none is given), once for the whole statement.
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
-                                   const ParameterValues& parameters = {});
+                                   const ParameterValues& parameters = {},
+                                   ClockPtr clock = nullptr);
 
 // The same on one version of a database file (jet::Database::readOneVersion): an aggregate is
 // worked out inside the read; the rows of a plain select stream after it and are checked as

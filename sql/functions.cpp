@@ -7,6 +7,7 @@
 #include "values/date_time.h"
 #include "sql/error.h"
 #include "sql/condition.h"
+#include "sql/date_functions.h"
 #include "sql/jet_values.h"
 #include "sql/number_text.h"
 
@@ -20,14 +21,22 @@ struct Signature {
 };
 
 constexpr Signature kFunctions[] = {
-    {"IIF", 3, 3},   {"NZ", 1, 2},     {"ABS", 1, 1},    {"INT", 1, 1},        {"FIX", 1, 1},
-    {"SGN", 1, 1},   {"SQR", 1, 1},    {"ROUND", 1, 2},  {"CCUR", 1, 1},       {"CLNG", 1, 1},
-    {"CINT", 1, 1},  {"CDBL", 1, 1},   {"CSNG", 1, 1},   {"CSTR", 1, 1},       {"CBOOL", 1, 1},
-    {"LEN", 1, 1},   {"LEFT", 2, 2},   {"RIGHT", 2, 2},  {"MID", 2, 3},        {"UCASE", 1, 1},
-    {"LCASE", 1, 1}, {"TRIM", 1, 1},   {"LTRIM", 1, 1},  {"RTRIM", 1, 1},      {"INSTR", 2, 3},
-    {"VAL", 1, 1},   {"STR", 1, 1},    {"YEAR", 1, 1},   {"MONTH", 1, 1},      {"DAY", 1, 1},
-    {"HOUR", 1, 1},  {"MINUTE", 1, 1}, {"SECOND", 1, 1}, {"DATESERIAL", 3, 3}, {"ISNULL", 1, 1},
-    {"SPACE", 1, 1}};
+    {"IIF", 3, 3},      {"NZ", 1, 2},         {"ABS", 1, 1},       {"INT", 1, 1},
+    {"FIX", 1, 1},      {"SGN", 1, 1},        {"SQR", 1, 1},       {"ROUND", 1, 2},
+    {"CCUR", 1, 1},     {"CLNG", 1, 1},       {"CINT", 1, 1},      {"CDBL", 1, 1},
+    {"CSNG", 1, 1},     {"CSTR", 1, 1},       {"CBOOL", 1, 1},     {"LEN", 1, 1},
+    {"LEFT", 2, 2},     {"RIGHT", 2, 2},      {"MID", 2, 3},       {"UCASE", 1, 1},
+    {"LCASE", 1, 1},    {"TRIM", 1, 1},       {"LTRIM", 1, 1},     {"RTRIM", 1, 1},
+    {"INSTR", 2, 3},    {"VAL", 1, 1},        {"STR", 1, 1},       {"YEAR", 1, 1},
+    {"MONTH", 1, 1},    {"DAY", 1, 1},        {"HOUR", 1, 1},      {"MINUTE", 1, 1},
+    {"SECOND", 1, 1},   {"DATESERIAL", 3, 3}, {"ISNULL", 1, 1},    {"SPACE", 1, 1},
+    {"CDATE", 1, 1},    {"DATEVALUE", 1, 1},  {"TIMEVALUE", 1, 1}, {"WEEKDAY", 1, 2},
+    {"DATEPART", 2, 4}, {"DATEADD", 3, 3},    {"DATEDIFF", 3, 5},  {"DATE", 0, 0},
+    {"TIME", 0, 0},     {"NOW", 0, 0}};
+
+// Conversions fail on Null ("Invalid use of Null") where other functions give Null back.
+constexpr const char* kConversions[] = {"CCUR", "CLNG", "CINT",  "CDBL",
+                                        "CSNG", "CSTR", "CBOOL", "CDATE"};
 
 std::u32string codePoints(std::string_view text) {
   std::u32string out;
@@ -50,21 +59,6 @@ int64_t wholeArgument(const jet::Value& v) {
 // Banker's rounding to whole, as CLng, CInt and Round do.
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
-jet::DateTime dateOf(const jet::Value& v) {
-  if (const auto* t = std::get_if<jet::DateTime>(&v)) return *t;
-  if (const auto* t = std::get_if<jet::ExtendedDateTime>(&v)) return {jet::toDays(*t)};
-  if (std::holds_alternative<std::string>(v)) {
-    throw Error(ErrorCode::Unsupported, "Dates written as text in functions are not supported");
-  }
-  return {toDouble(v)};
-}
-
-jet::CivilDateTime civilOf(const jet::Value& v) {
-  auto civil = jet::toCivil(dateOf(v));
-  if (!civil) throw Error(ErrorCode::Overflow, "Overflow: the value is not a date");
-  return *civil;
-}
-
 jet::Value wholeOrOverflow(double value, double limit, const char* function) {
   if (!(std::fabs(value) <= limit)) {
     throw Error(ErrorCode::Overflow, std::string("Overflow in ") + function);
@@ -81,7 +75,13 @@ bool isKnownFunction(const std::string& name, size_t arguments) {
   return false;
 }
 
-jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& args) {
+jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& args,
+                        const StatementClock& clock) {
+  if (name == "NOW") return clock.now();
+  if (name == "DATE" || name == "TIME") {
+    const double now = clock.now().days;  // never before 1899-12-30: no negative fraction
+    return jet::DateTime{name == "DATE" ? std::floor(now) : now - std::floor(now)};
+  }
   const jet::Value& a = args[0];
   if (name == "NZ") {
     if (!jet::isNull(a)) return a;
@@ -89,9 +89,15 @@ jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& 
   }
   if (name == "ISNULL") return static_cast<int64_t>(jet::isNull(a) ? -1 : 0);
   if (name == "IIF") return truthOf(a) == Truth::True ? args[1] : args[2];
+  for (const char* conversion : kConversions) {
+    if (name == conversion && jet::isNull(a)) {
+      throw Error(ErrorCode::TypeMismatch, "Invalid use of Null in " + name);
+    }
+  }
   for (const jet::Value& arg : args) {
     if (jet::isNull(arg)) return jet::Value{};  // the functions below propagate Null
   }
+  if (auto result = callDateFunction(name, args)) return *result;
   if (name == "ABS") {
     if (const auto* i = std::get_if<int64_t>(&a)) {
       if (*i == std::numeric_limits<int64_t>::min()) return std::fabs(static_cast<double>(*i));
@@ -210,12 +216,12 @@ jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& 
     std::string text = toText(a);
     return toDouble(a) >= 0 ? " " + text : text;
   }
-  if (name == "YEAR") return civilOf(a).year;
-  if (name == "MONTH") return int64_t{civilOf(a).month};
-  if (name == "DAY") return int64_t{civilOf(a).day};
-  if (name == "HOUR") return int64_t{civilOf(a).hour};
-  if (name == "MINUTE") return int64_t{civilOf(a).minute};
-  if (name == "SECOND") return int64_t{civilOf(a).second};
+  if (name == "YEAR") return civilOf(a, name).year;
+  if (name == "MONTH") return int64_t{civilOf(a, name).month};
+  if (name == "DAY") return int64_t{civilOf(a, name).day};
+  if (name == "HOUR") return int64_t{civilOf(a, name).hour};
+  if (name == "MINUTE") return int64_t{civilOf(a, name).minute};
+  if (name == "SECOND") return int64_t{civilOf(a, name).second};
   if (name == "DATESERIAL") {
     int64_t year = wholeArgument(args[0]);
     const int64_t month = wholeArgument(args[1]);
@@ -245,7 +251,12 @@ jet::DataType functionType(const std::string& name, const std::vector<jet::DataT
   if (name == "CDBL" || name == "SQR" || name == "VAL") return T::Double;
   if (name == "CSNG") return T::Single;
   if (name == "CBOOL") return T::Boolean;
-  if (name == "DATESERIAL") return T::DateTime;
+  if (name == "DATESERIAL" || name == "CDATE" || name == "DATEVALUE" || name == "TIMEVALUE" ||
+      name == "DATEADD" || name == "DATE" || name == "TIME" || name == "NOW") {
+    return T::DateTime;
+  }
+  if (name == "DATEPART" || name == "WEEKDAY") return T::Integer;
+  if (name == "DATEDIFF") return T::Long;
   return T::Memo;
 }
 

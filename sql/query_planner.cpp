@@ -231,8 +231,8 @@ jet::Value parameterValue(const jet::Value& given, const std::string& declared) 
 class Planner {
  public:
   Planner(const jet::TableSource& source, const ParameterValues& parameters,
-          std::vector<std::string>& missing)
-      : source_(source), parameters_(parameters), missing_(missing) {}
+          std::vector<std::string>& missing, ClockPtr clock)
+      : source_(source), parameters_(parameters), missing_(missing), clock_(std::move(clock)) {}
 
   PlannedQuery plan(const Query& query) {
     for (const Parameter& parameter : query.parameters) {
@@ -272,7 +272,7 @@ class Planner {
         return relation;
       }
       case FromItem::Kind::Derived: {
-        PlannedQuery inner = Planner(source_, parameters_, missing_).plan(*item.derived);
+        PlannedQuery inner = Planner(source_, parameters_, missing_, clock_).plan(*item.derived);
         Relation relation;
         relation.sources = 1;
         for (const jet::Column& column : inner.columns) {
@@ -622,11 +622,11 @@ class Planner {
               },
               type};
     }
-    return {[args, name = expr.op](const jet::RowCursor& row) {
+    return {[args, name = expr.op, clock = clock_](const jet::RowCursor& row) {
               std::vector<jet::Value> values;
               values.reserve(args.size());
               for (const Computation& arg : args) values.push_back(arg(row));
-              return callFunction(name, values);
+              return callFunction(name, values, *clock);
             },
             type};
   }
@@ -636,7 +636,7 @@ class Planner {
   std::pair<std::shared_ptr<Subquery>, jet::DataType> subquery(const Expr& expr,
                                                                const Scope& scope,
                                                                const Grouping* grouping) {
-    Planner inner(source_, parameters_, missing_);
+    Planner inner(source_, parameters_, missing_, clock_);
     inner.declared_ = declared_;
     const Enclosing enclosing{this, &scope, grouping};
     inner.enclosing_ = &enclosing;
@@ -1035,6 +1035,7 @@ class Planner {
   };
   const Enclosing* enclosing_ = nullptr;
   std::shared_ptr<Correlation> correlation_;     // what a subquery reads of the enclosing row
+  ClockPtr clock_;
   std::map<std::string, std::string> declared_;  // parameter key -> type as declared
   bool numberRows_ = false;  // FROM sources carry their records' ordinals (DISTINCTROW)
 };
@@ -1054,9 +1055,10 @@ MissingParameters::MissingParameters(std::vector<std::string> names)
       names_(std::move(names)) {}
 
 PlannedQuery planQuery(const Query& query, const jet::TableSource& source,
-                       const ParameterValues& parameters) {
+                       const ParameterValues& parameters, ClockPtr clock) {
   std::vector<std::string> missing;
-  PlannedQuery planned = Planner(source, parameters, missing).plan(query);
+  if (!clock) clock = std::make_shared<StatementClock>();
+  PlannedQuery planned = Planner(source, parameters, missing, std::move(clock)).plan(query);
   if (!missing.empty()) throw MissingParameters(std::move(missing));
   return planned;
 }

@@ -12,6 +12,7 @@
 #include "sql/error.h"
 #include "sql/operators.h"
 #include "sql/query_syntax.h"
+#include "sql/statement_clock.h"
 
 namespace sql {
 
@@ -37,8 +38,9 @@ struct PlannedQuery {
 };
 
 // Fails with sql::Error: Unsupported naming the construct, UnknownColumn, TypeMismatch,
-// MissingParameters; and with what the source throws for an unknown table.
+// MissingParameters; and with what the source throws for an unknown table. The statement's
+// Date() and Now() read clock (the system's when none is given).
 PlannedQuery planQuery(const Query& query, const jet::TableSource& source,
-                       const ParameterValues& parameters);
+                       const ParameterValues& parameters, ClockPtr clock = nullptr);
 
 }  // namespace sql

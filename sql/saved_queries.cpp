@@ -65,8 +65,11 @@ std::string kindWord(jet::QueryKind kind) {
 
 }  // namespace
 
-SavedQueries::SavedQueries(const jet::TableSource& tables, ParameterValues parameters)
-    : tables_(tables), parameters_(std::move(parameters)) {}
+SavedQueries::SavedQueries(const jet::TableSource& tables, ParameterValues parameters,
+                           ClockPtr clock)
+    : tables_(tables),
+      parameters_(std::move(parameters)),
+      clock_(clock ? std::move(clock) : std::make_shared<StatementClock>()) {}
 
 const std::vector<jet::QueryDefinition>& SavedQueries::definitions() const {
   if (!definitions_) {
@@ -113,7 +116,7 @@ std::unique_ptr<jet::Table> SavedQueries::openTable(std::string_view name) const
   }
   OpeningGuard guard(opening_, query.name);
   const Query parsed = parseQuery(jet::querySqlText(query));
-  return std::make_unique<QueryTable>(query.name, planQuery(parsed, *this, parameters_));
+  return std::make_unique<QueryTable>(query.name, planQuery(parsed, *this, parameters_, clock_));
 }
 
 }  // namespace sql

@@ -17,8 +17,10 @@ namespace sql {
 
 class SavedQueries : public jet::TableSource {
  public:
-  // tables must outlive this object; the tables it hands out do not depend on it.
-  SavedQueries(const jet::TableSource& tables, ParameterValues parameters = {});
+  // tables must outlive this object; the tables it hands out do not depend on it. The queries
+  // it plans read the one clock of the statement they serve.
+  SavedQueries(const jet::TableSource& tables, ParameterValues parameters = {},
+               ClockPtr clock = nullptr);
 
   // A select or union query as a table. Fails with sql::Error: Unsupported for crosstab
   // queries, WriteStatement for action, data-definition and pass-through queries (never run),
@@ -31,6 +33,7 @@ class SavedQueries : public jet::TableSource {
 
   const jet::TableSource& tables_;
   ParameterValues parameters_;
+  ClockPtr clock_;
   mutable std::unique_ptr<std::vector<jet::QueryDefinition>> definitions_;
   mutable std::vector<std::string> opening_;  // the queries being planned, outermost first
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Access's date functions: CDate, DateValue, DatePart, DateAdd, DateDiff, Weekday, and the
+// reading of a value as a date that Year, Month and the rest share.
+//
+// Weeks start on Sunday unless a firstdayofweek (1 Sunday ... 7 Saturday) is given; week 1
+// of a year is the one holding 1 January unless a firstweekofyear says otherwise (2: the first
+// with four days of the year, 3: the first whole week). 0, the system's setting, is taken as
+// the defaults of English (United States), as the named formats of Format are.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "values/date_time.h"
+#include "values/value.h"
+
+namespace sql {
+
+// A value as a date, as CDate reads it: a date as it is; a number as days since 1899-12-30;
+// text written as in a date literal (m/d/yyyy, m/d/yy, yyyy-mm-dd, each with an optional time;
+// or a time alone). Fails with sql::Error: TypeMismatch for other text, naming it and the
+// function; Overflow outside the years 100 to 9999, the range of Access's dates.
+jet::DateTime toDate(const jet::Value& value, const std::string& function);
+jet::CivilDateTime civilOf(const jet::Value& value, const std::string& function);
+
+// CDATE DATEVALUE TIMEVALUE DATEPART DATEADD DATEDIFF WEEKDAY, with arguments that are not
+// Null; empty for another name.
+std::optional<jet::Value> callDateFunction(const std::string& name,
+                                           const std::vector<jet::Value>& args);
+
+}  // namespace sql
