@@ -8,6 +8,7 @@
 #include "sql/error.h"
 #include "sql/condition.h"
 #include "sql/date_functions.h"
+#include "sql/format_function.h"
 #include "sql/jet_values.h"
 #include "sql/number_text.h"
 
@@ -32,7 +33,7 @@ constexpr Signature kFunctions[] = {
     {"SECOND", 1, 1},   {"DATESERIAL", 3, 3}, {"ISNULL", 1, 1},    {"SPACE", 1, 1},
     {"CDATE", 1, 1},    {"DATEVALUE", 1, 1},  {"TIMEVALUE", 1, 1}, {"WEEKDAY", 1, 2},
     {"DATEPART", 2, 4}, {"DATEADD", 3, 3},    {"DATEDIFF", 3, 5},  {"DATE", 0, 0},
-    {"TIME", 0, 0},     {"NOW", 0, 0}};
+    {"TIME", 0, 0},     {"NOW", 0, 0},        {"FORMAT", 1, 4}};
 
 // Conversions fail on Null ("Invalid use of Null") where other functions give Null back.
 constexpr const char* kConversions[] = {"CCUR", "CLNG", "CINT",  "CDBL",
@@ -83,6 +84,7 @@ jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& 
     return jet::DateTime{name == "DATE" ? std::floor(now) : now - std::floor(now)};
   }
   const jet::Value& a = args[0];
+  if (name == "FORMAT") return formatValue(args);  // Null has a section of its own
   if (name == "NZ") {
     if (!jet::isNull(a)) return a;
     return args.size() > 1 ? args[1] : jet::Value{int64_t{0}};

@@ -1,0 +1,20 @@
+#pragma once
+// Access's Format(value[, format[, firstdayofweek[, firstweekofyear]]]).
+//
+// The named formats that depend on the system's regional settings (Currency, General Date,
+// Long Date, Short Date, Long Time) are those of English (United States), the settings the
+// reference's examples show: "$1,234.50", "1/2/2020 1:45:00 PM", "Thursday, January 2, 2020".
+// User-defined formats: numbers with 0 # . , % E+ E- and literals; dates and times with the
+// d m y q w h n s and AM/PM symbols; text with @ & < > !. A format beyond these fails with a
+// message naming it, rather than give text Access would not.
+
+#include <vector>
+
+#include "values/value.h"
+
+namespace sql {
+
+// args[0] may be Null: Null comes back, or the fourth section of a number format.
+jet::Value formatValue(const std::vector<jet::Value>& args);
+
+}  // namespace sql
