@@ -9,58 +9,18 @@
 #include "jet/database.h"
 #include "jet/writer/writer.h"
 #include "values/date_time.h"
-#include "values/value_text.h"
-#include "sql/error.h"
-#include "sql/execute.h"
-#include "sql/fake_table_source.h"
+#include "sql/expression_cases.h"
 
 namespace sql {
 namespace {
 
 using jet::DataType;
 using jet::Value;
+using testing::evaluate;
+using testing::expectFailures;
+using testing::expectValues;
 using testing::FakeTableSource;
-
-FakeTableSource oneRow() {
-  FakeTableSource source;
-  source.add({"One", {{"Id", DataType::Long}}, {{int64_t{1}}}});
-  return source;
-}
-
-std::string valueText(const Value& value) {
-  jet::TextStyle style;
-  style.timeAtMidnight = false;
-  return jet::isNull(value) ? "Null" : jet::valueText(value, style);
-}
-
-// The value of one expression, as text; a failure as "error: " and its message.
-std::string evaluate(const std::string& expression, ClockPtr clock = nullptr) {
-  FakeTableSource source = oneRow();
-  try {
-    auto result = execute(source, "select " + expression + " from One", {}, std::move(clock));
-    if (!result->next()) return "no row";
-    return valueText(result->value(0));
-  } catch (const Error& error) {
-    return std::string("error: ") + error.what();
-  }
-}
-
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
-void expectValues(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(evaluate(c.expression), c.expected) << c.expression;
-}
-
-void expectFailures(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::string got = evaluate(c.expression);
-    EXPECT_EQ(got.rfind("error: ", 0), 0u) << c.expression << " gave " << got;
-    EXPECT_NE(got.find(c.expected), std::string::npos) << c.expression << " gave " << got;
-  }
-}
+using testing::valueText;
 
 TEST(DateFunctions, DatePartReadsEachIntervalAndWeeksByTheirRules) {
   expectValues({

@@ -4,38 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "values/value_text.h"
-#include "sql/error.h"
-#include "sql/execute.h"
-#include "sql/fake_table_source.h"
+#include "sql/expression_cases.h"
 
 namespace sql {
 namespace {
 
-using jet::DataType;
-using testing::FakeTableSource;
-
-std::string evaluate(const std::string& expression) {
-  FakeTableSource source;
-  source.add({"One", {{"Id", DataType::Long}}, {{int64_t{1}}}});
-  try {
-    auto result = execute(source, "select " + expression + " from One");
-    if (!result->next()) return "no row";
-    const jet::Value& value = result->value(0);
-    return jet::isNull(value) ? "Null" : jet::valueText(value, {});
-  } catch (const Error& error) {
-    return std::string("error: ") + error.what();
-  }
-}
-
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
-void expectValues(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(evaluate(c.expression), c.expected) << c.expression;
-}
+using testing::evaluate;
+using testing::expectValues;
 
 TEST(FormatFunction, NumbersInNamedFormats) {
   expectValues({
