@@ -32,7 +32,7 @@ std::unique_ptr<PageCodec> openOfficeEncryption(std::span<const uint8_t> headerP
       page.u16(format::kOfficeEncryptionLengthOffset, "encryption header length");
   // The header follows its length.
   const ByteCursor info = page.sub(format::kOfficeEncryptionLengthOffset + 2, length,
-                                   "encryption header", Place{"encryption header", 0});
+                                   "encryption header", Place::single("encryption header"));
   const uint16_t major = info.u16(0, "encryption version");
   const uint16_t minor = info.u16(2, "encryption version");
   // Read the version before asking for a password: a kind we cannot read is said as such.

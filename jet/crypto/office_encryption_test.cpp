@@ -155,7 +155,7 @@ TEST(OfficeEncryptionTest, HeadersWeCannotReadAreNamed) {
       {"header length past the info", [&](auto& f) { f[info + 8] = 0xF0; }, ErrorCode::Corrupt,
        "header"},
       {"salt size", [&](auto& f) { f[info + 12 + f[info + 8]] = 8; }, ErrorCode::Corrupt,
-       "a salt of 8 bytes"},
+       "encryption header: a salt of 8 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

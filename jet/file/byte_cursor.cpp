@@ -13,7 +13,8 @@ std::string hex(uint64_t value) {
 }
 
 std::string Place::describe() const {
-  std::string text = std::string(kind) + " " + std::to_string(number);
+  std::string text(kind);
+  if (numbered) text += " " + std::to_string(number);
   if (row >= 0) text += ", row " + std::to_string(row);
   return text;
 }

@@ -18,7 +18,11 @@ namespace jet {
 struct Place {
   std::string_view kind = "page";
   uint32_t number = 0;
-  int32_t row = -1;  // set when the bytes are one row of the page
+  int32_t row = -1;      // set when the bytes are one row of the page
+  bool numbered = true;  // false for a part the file holds only once
+
+  // A part of which the file holds one, named by its kind alone ("encryption header").
+  static Place single(std::string_view kind) { return Place{kind, 0, -1, false}; }
   std::string describe() const;
 };
 
