@@ -54,60 +54,59 @@ Sha1Digest passwordHash(std::span<const uint8_t> salt, const base::SecretBuffer&
   return digest;
 }
 
-class Rc4CryptoApiCodec : public PageCodec {
- public:
-  Rc4CryptoApiCodec(const Sha1Digest& passwordHash, size_t keyLength, uint32_t databaseKey)
-      : hash_(passwordHash), keyLength_(keyLength), databaseKey_(databaseKey) {}
+enum class Cipher { Rc4, AesEcb };
 
-  // The first key bits of SHA-1(H0 + block); a 40-bit key is padded with zeros to 128 bits.
-  base::SecretBuffer key(std::span<const uint8_t, 4> block) const {
-    const Sha1Digest digest = sha1({hash_.bytes, block});
-    base::SecretBuffer key(std::max<size_t>(keyLength_, keyLength_ == 5 ? 16 : 0));
-    std::copy_n(digest.bytes.begin(), keyLength_, key.bytes.begin());
+// The key of one block: Hf = SHA-1(H0 + block). RC4 takes Hf's first key bytes, a 40-bit key
+// padded with zeros to 128 bits; AES takes the start of SHA-1(Hf ^ 0x36...) +
+// SHA-1(Hf ^ 0x5C...), each over 64 bytes.
+base::SecretBuffer blockKey(Cipher cipher, const Sha1Digest& passwordHash, size_t keyLength,
+                            std::span<const uint8_t, 4> block) {
+  const Sha1Digest final = sha1({passwordHash.bytes, block});
+  if (cipher == Cipher::Rc4) {
+    base::SecretBuffer key(std::max<size_t>(keyLength, keyLength == 5 ? 16 : 0));
+    std::copy_n(final.bytes.begin(), keyLength, key.bytes.begin());
     return key;
+  }
+  base::SecretBytes<64> inner;
+  base::SecretBytes<64> outer;
+  inner.bytes.fill(0x36);
+  outer.bytes.fill(0x5C);
+  for (size_t i = 0; i < kSha1Length; ++i) {
+    inner.bytes[i] ^= final.bytes[i];
+    outer.bytes[i] ^= final.bytes[i];
+  }
+  const Sha1Digest x1 = sha1({inner.bytes});
+  const Sha1Digest x2 = sha1({outer.bytes});
+  base::SecretBuffer key(keyLength);
+  for (size_t i = 0; i < keyLength; ++i) {
+    key.bytes[i] = i < kSha1Length ? x1.bytes[i] : x2.bytes[i - kSha1Length];
+  }
+  return key;
+}
+
+class CryptoApiCodec : public PageCodec {
+ public:
+  CryptoApiCodec(Cipher cipher, const Sha1Digest& passwordHash, size_t keyLength,
+                 uint32_t databaseKey)
+      : cipher_(cipher), hash_(passwordHash), keyLength_(keyLength), databaseKey_(databaseKey) {}
+
+  // Decrypts bytes in place with the key of a block: RC4 runs on through all of them, AES-ECB
+  // takes them a 16-byte block at a time.
+  void decrypt(std::span<const uint8_t, 4> block, std::span<uint8_t> bytes) const {
+    const base::SecretBuffer key = blockKey(cipher_, hash_, keyLength_, block);
+    if (cipher_ == Cipher::Rc4) {
+      rc4Apply(key, bytes);
+    } else {
+      crypto::Aes(key).decrypt(crypto::CipherMode::Ecb, {}, bytes);
+    }
   }
 
   void decode(uint32_t page, std::span<uint8_t> bytes) const override {
-    rc4Apply(key(pageBlock(page, databaseKey_)), bytes);
+    decrypt(pageBlock(page, databaseKey_), bytes);
   }
 
  private:
-  Sha1Digest hash_;
-  size_t keyLength_;
-  uint32_t databaseKey_;
-};
-
-class AesEcbCodec : public PageCodec {
- public:
-  AesEcbCodec(const Sha1Digest& passwordHash, size_t keyLength, uint32_t databaseKey)
-      : hash_(passwordHash), keyLength_(keyLength), databaseKey_(databaseKey) {}
-
-  // Hf = SHA-1(H + block); the key is the start of SHA-1(Hf ^ 0x36...) + SHA-1(Hf ^ 0x5C...),
-  // each over 64 bytes.
-  base::SecretBuffer key(std::span<const uint8_t, 4> block) const {
-    const Sha1Digest final = sha1({hash_.bytes, block});
-    base::SecretBytes<64> inner;
-    base::SecretBytes<64> outer;
-    inner.bytes.fill(0x36);
-    outer.bytes.fill(0x5C);
-    for (size_t i = 0; i < kSha1Length; ++i) {
-      inner.bytes[i] ^= final.bytes[i];
-      outer.bytes[i] ^= final.bytes[i];
-    }
-    const Sha1Digest x1 = sha1({inner.bytes});
-    const Sha1Digest x2 = sha1({outer.bytes});
-    base::SecretBuffer key(keyLength_);
-    for (size_t i = 0; i < keyLength_; ++i) {
-      key.bytes[i] = i < kSha1Length ? x1.bytes[i] : x2.bytes[i - kSha1Length];
-    }
-    return key;
-  }
-
-  void decode(uint32_t page, std::span<uint8_t> bytes) const override {
-    crypto::Aes(key(pageBlock(page, databaseKey_))).decrypt(crypto::CipherMode::Ecb, {}, bytes);
-  }
-
- private:
+  Cipher cipher_;
   Sha1Digest hash_;
   size_t keyLength_;
   uint32_t databaseKey_;
@@ -175,43 +174,29 @@ std::unique_ptr<PageCodec> openCryptoApi(const ByteCursor& info, const OpenConte
   if (saltLength != kSaltLength) info.fail("a salt of " + std::to_string(saltLength) + " bytes");
   const auto salt = info.bytes(verifierAt + 4, kSaltLength, "salt");
   const size_t encryptedHashLength = aes ? 32 : kSha1Length;
-  // The verifier and its hash, decrypted as one run (RC4 goes on through both).
-  base::SecretBuffer verifier(
-      info.bytes(verifierAt + 4 + kSaltLength, kVerifierLength, "verifier"));
+  const auto verifier = info.bytes(verifierAt + 4 + kSaltLength, kVerifierLength, "verifier");
   const uint32_t hashLength =
       info.u32(verifierAt + 4 + kSaltLength + kVerifierLength, "verifier hash size");
   if (hashLength != kSha1Length)
     info.fail("a verifier hash of " + std::to_string(hashLength) + " bytes");
-  base::SecretBuffer verifierHash(info.bytes(verifierAt + 8 + kSaltLength + kVerifierLength,
-                                             encryptedHashLength, "verifier hash"));
+  const auto verifierHash = info.bytes(verifierAt + 8 + kSaltLength + kVerifierLength,
+                                       encryptedHashLength, "verifier hash");
+  // The verifier and its hash, decrypted as one run (RC4 goes on through both; both are whole
+  // AES blocks).
+  base::SecretBuffer run(kVerifierLength + encryptedHashLength);
+  std::copy(verifier.begin(), verifier.end(), run.bytes.begin());
+  std::copy(verifierHash.begin(), verifierHash.end(), run.bytes.begin() + kVerifierLength);
 
-  const size_t keyLength = keyBits / 8;
-  std::unique_ptr<PageCodec> codec;
-  const auto verifierBlock = blockBytes(0);
-  if (aes) {
-    const bool standard = (flags & kFlagAes) != 0;
-    auto aesCodec = std::make_unique<AesEcbCodec>(
-        passwordHash(salt, context.password, standard ? kStandardRounds : 0), keyLength,
-        context.databaseKey);
-    const crypto::Aes cipher(aesCodec->key(verifierBlock));
-    cipher.decrypt(crypto::CipherMode::Ecb, {}, verifier);
-    cipher.decrypt(crypto::CipherMode::Ecb, {}, verifierHash);
-    codec = std::move(aesCodec);
-  } else {
-    auto rc4Codec = std::make_unique<Rc4CryptoApiCodec>(passwordHash(salt, context.password, 0),
-                                                        keyLength, context.databaseKey);
-    base::SecretBuffer run(kVerifierLength + kSha1Length);
-    std::copy(verifier.bytes.begin(), verifier.bytes.end(), run.bytes.begin());
-    std::copy(verifierHash.bytes.begin(), verifierHash.bytes.end(),
-              run.bytes.begin() + kVerifierLength);
-    rc4Apply(rc4Codec->key(verifierBlock), run);
-    std::copy_n(run.bytes.begin(), kVerifierLength, verifier.bytes.begin());
-    std::copy_n(run.bytes.begin() + kVerifierLength, kSha1Length, verifierHash.bytes.begin());
-    codec = std::move(rc4Codec);
-  }
-  const Sha1Digest expected = sha1({verifier});
-  if (!base::equalInConstantTime(expected.bytes,
-                                 std::span<const uint8_t>(verifierHash).first(kSha1Length))) {
+  // Standard encryption spins the password hash; AES without the AES flag and RC4 do not.
+  const bool standard = aes && (flags & kFlagAes) != 0;
+  auto codec = std::make_unique<CryptoApiCodec>(
+      aes ? Cipher::AesEcb : Cipher::Rc4,
+      passwordHash(salt, context.password, standard ? kStandardRounds : 0), keyBits / 8,
+      context.databaseKey);
+  codec->decrypt(blockBytes(0), run);
+  const std::span<const uint8_t> decrypted = run;
+  const Sha1Digest expected = sha1({decrypted.first(kVerifierLength)});
+  if (!base::equalInConstantTime(expected.bytes, decrypted.subspan(kVerifierLength, kSha1Length))) {
     wrongPassword(context.fileName);
   }
   return codec;
