@@ -17,11 +17,6 @@ namespace {
 constexpr char kResultTypeProperty[] = "ResultType";
 constexpr char kAttachmentFileName[] = "FileName";
 
-int64_t wholeNumber(const Value& value) {
-  const auto* number = std::get_if<int64_t>(&value);
-  return number != nullptr ? *number : -1;
-}
-
 // Sets each calculated column's type from its set of properties.
 void resolveCalculatedColumns(const std::vector<PropertySet>& sets, Version version,
                               TableDef& table) {
@@ -165,7 +160,7 @@ const std::vector<AceColumns::ComplexColumnRow>& AceColumns::complexColumnRows()
         {requireColumn(*table, "ComplexID"), requireColumn(*table, "ConceptualTableID"),
          requireColumn(*table, "FlatTableID"), requireColumn(*table, "ComplexTypeObjectID")});
     while (scan.next()) {
-      auto id = [&](size_t i) { return static_cast<uint32_t>(wholeNumber(scan.value(i))); };
+      auto id = [&](size_t i) { return static_cast<uint32_t>(wholeNumberOr(scan.value(i), -1)); };
       rows.push_back({id(0), id(1) & format::kObjectIdPageMask, id(2) & format::kObjectIdPageMask,
                       id(3) & format::kObjectIdPageMask});
     }

@@ -12,11 +12,6 @@ namespace {
 
 const std::string* text(const Value& value) { return std::get_if<std::string>(&value); }
 
-int64_t wholeNumber(const Value& value) {
-  const auto* number = std::get_if<int64_t>(&value);
-  return number != nullptr ? *number : 0;
-}
-
 }  // namespace
 
 bool CatalogueEntry::isLocalTable() const { return type == format::kObjectTypeLocalTable; }
@@ -45,10 +40,10 @@ std::vector<CatalogueEntry> readCatalogue(std::shared_ptr<const DatabaseFile> fi
   std::vector<CatalogueEntry> entries;
   while (scan.next()) {
     CatalogueEntry entry;
-    const auto id = static_cast<uint32_t>(wholeNumber(scan.value(0)));
+    const auto id = static_cast<uint32_t>(wholeNumberOr(scan.value(0), 0));
     if (const auto* name = std::get_if<std::string>(&scan.value(1))) entry.name = *name;
-    entry.type = wholeNumber(scan.value(2));
-    entry.flags = static_cast<uint32_t>(wholeNumber(scan.value(3)));
+    entry.type = wholeNumberOr(scan.value(2), 0);
+    entry.flags = static_cast<uint32_t>(wholeNumberOr(scan.value(3), 0));
     entry.tableDefPage = id & format::kObjectIdPageMask;
     if (haveLinkColumns && entry.isLinkedTable()) {
       if (const auto* path = text(scan.value(linkColumnsFrom))) entry.linkedDatabase = *path;

@@ -92,11 +92,6 @@ size_t columnIndex(const Table& table, std::string_view name, bool required) {
               "the system table " + table.name() + " has no column '" + std::string(name) + "'");
 }
 
-int64_t wholeNumber(const Value& value) {
-  const auto* number = std::get_if<int64_t>(&value);
-  return number != nullptr ? *number : 0;
-}
-
 std::string text(const Value& value) {
   const auto* string = std::get_if<std::string>(&value);
   return string != nullptr ? *string : std::string();
@@ -128,9 +123,10 @@ std::vector<CatalogueQuery> catalogueQueries(const TableSource& tables) {
   const auto cursor = catalogue->scan(wanted);
   std::vector<CatalogueQuery> queries;
   while (cursor->next()) {
-    if (wholeNumber(cursor->value(2)) != kObjectTypeQuery) continue;
-    queries.push_back({static_cast<int32_t>(wholeNumber(cursor->value(0))), text(cursor->value(1)),
-                       static_cast<uint32_t>(wholeNumber(cursor->value(3)))});
+    if (wholeNumberOr(cursor->value(2), 0) != kObjectTypeQuery) continue;
+    queries.push_back({static_cast<int32_t>(wholeNumberOr(cursor->value(0), 0)),
+                       text(cursor->value(1)),
+                       static_cast<uint32_t>(wholeNumberOr(cursor->value(3), 0))});
   }
   return queries;
 }
@@ -150,14 +146,14 @@ std::map<int32_t, std::vector<QueryRow>> rowsByQuery(const TableSource& tables) 
   std::map<int32_t, std::vector<QueryRow>> rows;
   while (cursor->next()) {
     QueryRow row;
-    row.attribute = static_cast<int>(wholeNumber(cursor->value(1)));
+    row.attribute = static_cast<int>(wholeNumberOr(cursor->value(1), 0));
     row.order = rowOrder(cursor->value(2));
     row.name1 = text(cursor->value(3));
     row.name2 = text(cursor->value(4));
     row.expression = text(cursor->value(5));
-    row.flag = static_cast<uint16_t>(wholeNumber(cursor->value(6)));
-    if (extraColumn != absent) row.extra = wholeNumber(cursor->value(7));
-    rows[static_cast<int32_t>(wholeNumber(cursor->value(0)))].push_back(std::move(row));
+    row.flag = static_cast<uint16_t>(wholeNumberOr(cursor->value(6), 0));
+    if (extraColumn != absent) row.extra = wholeNumberOr(cursor->value(7), 0);
+    rows[static_cast<int32_t>(wholeNumberOr(cursor->value(0), 0))].push_back(std::move(row));
   }
   return rows;
 }

@@ -99,4 +99,11 @@ inline bool ComplexValue::operator==(const ComplexValue& other) const {
 
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
+// The whole number a value holds, or `otherwise` for Null and values of other kinds: how the
+// reader takes the numbers of Access's own tables, where a missing one is not an error.
+inline int64_t wholeNumberOr(const Value& v, int64_t otherwise) {
+  const auto* number = std::get_if<int64_t>(&v);
+  return number != nullptr ? *number : otherwise;
+}
+
 }  // namespace jet
