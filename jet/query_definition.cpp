@@ -8,12 +8,12 @@
 
 #include "base/utf.h"
 #include "jet/error.h"
+#include "jet/format.h"
 
 namespace jet {
 
 namespace {
 
-constexpr int64_t kObjectTypeQuery = 5;
 constexpr uint32_t kCatalogueKindMask = 0xF0;
 constexpr uint32_t kCatalogueHidden = 0x08;
 
@@ -116,14 +116,14 @@ struct CatalogueQuery {
 };
 
 std::vector<CatalogueQuery> catalogueQueries(const TableSource& tables) {
-  const auto catalogue = tables.openTable("MSysObjects");
+  const auto catalogue = tables.openTable(format::kCatalogueName);
   const std::vector<size_t> wanted = {
       columnIndex(*catalogue, "Id", true), columnIndex(*catalogue, "Name", true),
       columnIndex(*catalogue, "Type", true), columnIndex(*catalogue, "Flags", true)};
   const auto cursor = catalogue->scan(wanted);
   std::vector<CatalogueQuery> queries;
   while (cursor->next()) {
-    if (wholeNumberOr(cursor->value(2), 0) != kObjectTypeQuery) continue;
+    if (wholeNumberOr(cursor->value(2), 0) != format::kObjectTypeQuery) continue;
     queries.push_back({static_cast<int32_t>(wholeNumberOr(cursor->value(0), 0)),
                        text(cursor->value(1)),
                        static_cast<uint32_t>(wholeNumberOr(cursor->value(3), 0))});
@@ -133,7 +133,7 @@ std::vector<CatalogueQuery> catalogueQueries(const TableSource& tables) {
 
 // The rows of MSysQueries by the query they belong to.
 std::map<int32_t, std::vector<QueryRow>> rowsByQuery(const TableSource& tables) {
-  const auto table = tables.openTable("MSysQueries");
+  const auto table = tables.openTable(format::kQueriesTableName);
   const size_t absent = table->columns().size();
   const size_t extraColumn = columnIndex(*table, "LvExtra", false);  // not in Jet 3
   std::vector<size_t> wanted = {
