@@ -57,6 +57,8 @@ make_files 100000 small
 group_query="SELECT g, Sum(x), Count(*) FROM big GROUP BY g"
 join_query="SELECT l.name, Sum(b.x) FROM big AS b INNER JOIN lookup AS l ON b.k = l.k GROUP BY l.name"
 count_query="SELECT Count(*) FROM big AS b INNER JOIN lookup AS l ON b.k = l.k"
+# The lookup table first: the smaller input is still the one kept in memory.
+first_query="SELECT Count(*) FROM lookup AS l INNER JOIN big AS b ON l.k = b.k"
 comma_query="SELECT l.name, Sum(b.x) FROM big AS b, lookup AS l WHERE b.k = l.k GROUP BY l.name"
 sum_query="SELECT Sum(x), Sum(d) FROM big"
 
@@ -65,7 +67,7 @@ theirs() { echo "sqlite3 -separator '	' '$work/$2.db' '$1'"; }
 
 # Both answer alike (rows sorted, since neither statement orders them), which also reads the
 # SQLite file into the cache.
-for query in "$group_query" "$join_query" "$count_query" "$comma_query"; do
+for query in "$group_query" "$join_query" "$count_query" "$first_query" "$comma_query"; do
   sh -c "$(ours "$query" big)" | sort >"$work/ours.txt"
   sh -c "$(theirs "$query" big)" | sort >"$work/theirs.txt"
   if ! cmp -s "$work/ours.txt" "$work/theirs.txt"; then
@@ -79,8 +81,10 @@ echo "timing, best of $runs runs each, taking turns ..."
 set -- $(best_times "$(ours "$group_query" big)" "$(theirs "$group_query" big)" \
   "$(ours "$join_query" big)" "$(theirs "$join_query" big)" \
   "$(ours "$count_query" big)" "$(theirs "$count_query" big)" \
+  "$(ours "$first_query" big)" "$(theirs "$first_query" big)" \
   "$(ours "$comma_query" big)" "$(theirs "$comma_query" big)")
-t_group=$1 s_group=$2 t_join=$3 s_join=$4 t_count=$5 s_count=$6 t_comma=$7 s_comma=$8
+t_group=$1 s_group=$2 t_join=$3 s_join=$4 t_count=$5 s_count=$6 t_first=$7 s_first=$8
+t_comma=$9 s_comma=${10}
 if [ -n "$baseline" ]; then
   [ "$(sh -c "$(ours "$sum_query" big)")" = "$("$baseline" query "$work/big.mdb" "$sum_query")" ] ||
     { echo "the baseline's sum differs" >&2; exit 1; }
@@ -100,12 +104,15 @@ m_group_big=$(peak_kb "$tool" query "$work/big.mdb" "$group_query")
 m_group_small=$(peak_kb "$tool" query "$work/small.mdb" "$group_query")
 m_join_big=$(peak_kb "$tool" query "$work/big.mdb" "$join_query")
 m_join_small=$(peak_kb "$tool" query "$work/small.mdb" "$join_query")
+m_first_big=$(peak_kb "$tool" query "$work/big.mdb" "$first_query")
+m_first_small=$(peak_kb "$tool" query "$work/small.mdb" "$first_query")
 m_comma_big=$(peak_kb "$tool" query "$work/big.mdb" "$comma_query")
 m_comma_small=$(peak_kb "$tool" query "$work/small.mdb" "$comma_query")
 
 awk -v tg="$t_group" -v sg="$s_group" -v tj="$t_join" -v sj="$s_join" -v tc="$t_count" \
-  -v sc="$s_count" -v tm="$t_comma" -v sm="$s_comma" -v ts="$t_sum" -v bs="$b_sum" \
-  -v mgb="$m_group_big" -v mgs="$m_group_small" -v mjb="$m_join_big" -v mjs="$m_join_small" \
+  -v sc="$s_count" -v tf="$t_first" -v sf="$s_first" -v tm="$t_comma" -v sm="$s_comma" \
+  -v ts="$t_sum" -v bs="$b_sum" -v mgb="$m_group_big" -v mgs="$m_group_small" \
+  -v mjb="$m_join_big" -v mjs="$m_join_small" -v mfb="$m_first_big" -v mfs="$m_first_small" \
   -v mcb="$m_comma_big" -v mcs="$m_comma_small" '
 function line(name, ours, theirs) {
   r = ours / theirs
@@ -122,6 +129,7 @@ BEGIN {
   line("GROUP BY", tg, sg)
   line("join, grouped", tj, sj)
   line("join, counted", tc, sc)
+  line("join, lookup first", tf, sf)
   line("comma join, grouped", tm, sm)
   if (bs > 0) {
     r = ts / bs
@@ -133,5 +141,6 @@ BEGIN {
   print "peak resident memory"
   memory("GROUP BY", mgb, mgs)
   memory("join, grouped", mjb, mjs)
+  memory("join, lookup first", mfb, mfs)
   memory("comma join, grouped", mcb, mcs)
 }'

@@ -146,6 +146,54 @@ TEST(JoinPlanning, CommaJoinsGiveTheRowsOfTheirWhereWhicheverTermsBecomeKeys) {
   }
 }
 
+// The smaller input is the one kept in memory; outer joins keep their unmatched rows either
+// way. Customers (4 rows) is smaller than Orders (6), Cities (3) smaller than both.
+TEST(JoinPlanning, JoinsGiveTheSameRowsWhicheverInputIsKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      // The kept input is the preserved one: its rows that match nothing come after the others.
+      {"select c.name, o.id from customers c left join orders o on c.id = o.customerid "
+       "order by c.name, o.id",
+       "Ada|10;Ada|11;bob|12;Cy|14;Dee|Null"},
+      {"select o.id, c.name from orders o right join customers c on c.id = o.customerid "
+       "order by c.name, o.id",
+       "10|Ada;11|Ada;12|bob;14|Cy;Null|Dee"},
+      // The preserved input streams past the kept one.
+      {"select o.id, c.name from orders o left join customers c on c.id = o.customerid "
+       "order by o.id",
+       "10|Ada;11|Ada;12|bob;13|Null;14|Cy;15|Null"},
+      {"select o.id, c.name from customers c right join orders o on c.id = o.customerid "
+       "order by o.id",
+       "10|Ada;11|Ada;12|bob;13|Null;14|Cy;15|Null"},
+      // A row matched only on its keys, not on the rest of ON, is unmatched.
+      {"select c.name, o.id from customers c left join orders o on c.id = o.customerid and "
+       "o.amount > 5 order by c.name",
+       "Ada|10;bob|12;Cy|Null;Dee|Null"},
+      // No keys at all: every pair is tried, unmatched rows are still kept.
+      {"select t.name, c.name from cities t left join customers c on c.id > 3 and t.name = 'Rome' "
+       "order by t.name",
+       "lyon|Null;PARIS|Null;Rome|Dee"},
+      // Inputs of one size: the left is kept.
+      {"select a.id, b.id from customers a left join customers b on a.id = b.id + 1 "
+       "order by a.id",
+       "1|Null;2|1;3|2;4|3"},
+      {"select a.id, b.id from customers a right join customers b on a.id = b.id + 1 "
+       "order by b.id",
+       "2|1;3|2;4|3;Null|4"},
+      {"select t.country, c.name from cities t inner join customers c on t.name = c.city "
+       "order by c.name",
+       "France|Ada;France|bob;France|Dee"},
+      // An outer join as an input of another join.
+      {"select c.name, o.id, t.country from (customers c left join orders o on c.id = "
+       "o.customerid) inner join cities t on t.name = c.city order by c.name, o.id",
+       "Ada|10|France;Ada|11|France;bob|12|France;Dee|Null|France"},
+  };
+  for (const auto& [statement, rows] : cases) {
+    FakeTableSource source = shop();
+    auto result = execute(source, statement);
+    EXPECT_EQ(rowsText(*result), rows) << statement;
+  }
+}
+
 TEST(JoinPlanning, CommaJoinFailuresAreThoseOfTheWhereAsWritten) {
   const std::pair<const char*, const char*> cases[] = {
       // Id is a field of both tables: its equality is no key of either.

@@ -8,6 +8,7 @@
 #include "sql/condition.h"
 #include "sql/error.h"
 #include "sql/jet_values.h"
+#include "sql/row_values.h"
 
 namespace sql {
 
@@ -23,29 +24,6 @@ class OwnRow : public jet::RowCursor {
  protected:
   void publish() { currentValues_ = row_.data(); }
   RowValues row_;
-};
-
-RowValues copyRow(const jet::RowCursor& cursor, size_t width) {
-  RowValues row(width);
-  for (size_t i = 0; i < width; ++i) row[i] = cursor.value(i);
-  return row;
-}
-
-struct RowHash {
-  size_t operator()(const RowValues& row) const {
-    size_t h = 0;
-    for (const jet::Value& v : row) h = h * 31 + hashValue(v);
-    return h;
-  }
-};
-struct RowEqual {
-  bool operator()(const RowValues& a, const RowValues& b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (!sameForGrouping(a[i], b[i])) return false;
-    }
-    return true;
-  }
 };
 
 // A table's rows with value i for field i; only the fields read are decoded.
@@ -329,112 +307,6 @@ class Aggregation : public jet::RowCursor {
   std::unique_ptr<KeptRows> result_;
 };
 
-class Join : public OwnRow {
- public:
-  Join(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
-       std::vector<Computation> leftKeys, std::vector<Computation> rightKeys, Computation residual)
-      : leftWidth_(leftWidth),
-        side_(side),
-        residual_(std::move(residual)) {
-    // The build side is kept; the probe side streams. A right join probes with its right rows.
-    const bool probeLeft = side != JoinSide::Right;
-    probe_ = probeLeft ? std::move(left) : std::move(right);
-    build_ = probeLeft ? std::move(right) : std::move(left);
-    probeKeys_ = probeLeft ? std::move(leftKeys) : std::move(rightKeys);
-    buildKeys_ = probeLeft ? std::move(rightKeys) : std::move(leftKeys);
-    probeWidth_ = probeLeft ? leftWidth : rightWidth;
-    buildWidth_ = probeLeft ? rightWidth : leftWidth;
-    row_.resize(leftWidth + rightWidth);
-    publish();
-  }
-
-  bool next() override {
-    if (!built_) build();
-    while (true) {
-      if (matches_ && matchAt_ < matches_->size()) {
-        const RowValues& other = buildRows_[(*matches_)[matchAt_++]];
-        place(other);
-        if (!residual_ || truthOf(residual_(*this)) == Truth::True) {
-          matched_ = true;
-          return true;
-        }
-        continue;
-      }
-      if (onProbe_ && !matched_ && side_ != JoinSide::Inner) {
-        onProbe_ = false;
-        place(RowValues(buildWidth_));
-        return true;
-      }
-      if (!probe_->next()) return false;
-      onProbe_ = true;
-      matched_ = false;
-      matchAt_ = 0;
-      const RowValues probeRow = copyRow(*probe_, probeWidth_);
-      const bool probeLeft = side_ != JoinSide::Right;
-      std::copy(probeRow.begin(), probeRow.end(),
-                row_.begin() + static_cast<std::ptrdiff_t>(probeLeft ? 0 : leftWidth_));
-      matches_ = nullptr;
-      if (probeKeys_.empty()) {
-        matches_ = &all_;
-      } else {
-        RowValues key(probeKeys_.size());
-        bool hasNull = false;
-        for (size_t i = 0; i < probeKeys_.size(); ++i) {
-          key[i] = probeKeys_[i](*probe_);
-          hasNull = hasNull || jet::isNull(key[i]);
-        }
-        if (!hasNull) {
-          const auto found = table_.find(key);
-          if (found != table_.end()) matches_ = &found->second;
-        }
-      }
-    }
-  }
-
- private:
-  void place(const RowValues& buildRow) {
-    const bool probeLeft = side_ != JoinSide::Right;
-    std::copy(buildRow.begin(), buildRow.end(),
-              row_.begin() + static_cast<std::ptrdiff_t>(probeLeft ? leftWidth_ : 0));
-  }
-  void build() {
-    built_ = true;
-    HeldRow held;
-    while (build_->next()) {
-      buildRows_.push_back(copyRow(*build_, buildWidth_));
-      const size_t index = buildRows_.size() - 1;
-      if (buildKeys_.empty()) {
-        all_.push_back(index);
-        continue;
-      }
-      held.hold(buildRows_.back());
-      RowValues key(buildKeys_.size());
-      bool hasNull = false;
-      for (size_t i = 0; i < buildKeys_.size(); ++i) {
-        key[i] = buildKeys_[i](held);
-        hasNull = hasNull || jet::isNull(key[i]);
-      }
-      if (!hasNull) table_[std::move(key)].push_back(index);
-    }
-    build_.reset();
-  }
-
-  size_t leftWidth_;
-  JoinSide side_;
-  Computation residual_;
-  Cursor probe_, build_;
-  std::vector<Computation> probeKeys_, buildKeys_;
-  size_t probeWidth_ = 0, buildWidth_ = 0;
-  bool built_ = false;
-  std::vector<RowValues> buildRows_;
-  std::unordered_map<RowValues, std::vector<size_t>, RowHash, RowEqual> table_;
-  std::vector<size_t> all_;
-  const std::vector<size_t>* matches_ = nullptr;
-  size_t matchAt_ = 0;
-  bool onProbe_ = false;
-  bool matched_ = false;
-};
-
 class Concatenation : public jet::RowCursor {
  public:
   explicit Concatenation(std::vector<std::function<Cursor()>> inputs)
@@ -488,12 +360,6 @@ Cursor topRows(Cursor input, uint64_t count, bool percent, std::vector<size_t> t
 Cursor aggregateRows(Cursor input, std::vector<Computation> keys,
                      std::vector<AggregateSpec> specs) {
   return std::make_unique<Aggregation>(std::move(input), std::move(keys), std::move(specs));
-}
-Cursor joinRows(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
-                std::vector<Computation> leftKeys, std::vector<Computation> rightKeys,
-                Computation residual) {
-  return std::make_unique<Join>(std::move(left), leftWidth, std::move(right), rightWidth, side,
-                                std::move(leftKeys), std::move(rightKeys), std::move(residual));
 }
 Cursor oneEmptyRow() { return std::make_unique<KeptRows>(std::vector<RowValues>(1)); }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "jet/table.h"
+#include "sql/row_values.h"
 #include "values/value.h"
 
 namespace sql {
 
 using Cursor = std::unique_ptr<jet::RowCursor>;
-using RowValues = std::vector<jet::Value>;
 // A value computed from the current row of a cursor.
 using Computation = std::function<jet::Value(const jet::RowCursor&)>;
 
@@ -63,10 +63,11 @@ struct AggregateSpec {
 Cursor aggregateRows(Cursor input, std::vector<Computation> keys, std::vector<AggregateSpec> specs);
 
 enum class JoinSide { Inner, Left, Right };
-// Rows of the left input followed by the right's. With equality keys, the right input is
-// built into a hash table; residual conditions (and joins without keys) are checked per pair.
-// Left (Right) keeps rows of the left (right) input that match nothing, with Nulls.
-// Keys are computed over each input's rows; the residual over the joined row (empty: none).
+// Rows of the left input followed by the right's (sql/hash_join.cpp). With equality keys, the
+// smaller input is built into a hash table; residual conditions (and joins without keys) are
+// checked per pair. Left (Right) keeps rows of the left (right) input that match nothing, with
+// Nulls. Keys are computed over each input's rows; the residual over the joined row (empty:
+// none). Rows come in no promised order.
 Cursor joinRows(Cursor left, size_t leftWidth, Cursor right, size_t rightWidth, JoinSide side,
                 std::vector<Computation> leftKeys, std::vector<Computation> rightKeys,
                 Computation residual);

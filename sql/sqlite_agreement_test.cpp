@@ -154,6 +154,10 @@ TEST(SqliteAgreement, SameRowsForStatementsBothLanguagesRead) {
        "(select * from labels m where m.k = f.k + 2 and m.name <> l.name))",
        false},
       {"select f.k, f.v, l.name from facts f, labels l where f.k = l.k and f.v > l.k * 20", false},
+      // Outer joins whose preserved input is the smaller, and whose is the larger.
+      {"select l.name, f.v from labels l left join facts f on l.k = f.k and f.v > 500", false},
+      {"select f.v, l.name from facts f right join labels l on l.k = f.k and f.g = 'red'", false},
+      {"select f.k, l.name from labels l right join facts f on l.k = f.k where f.v < -250", false},
       {"select l.name, count(*), sum(f.v) from labels l, facts f, labels m "
        "where l.k = f.k and m.k = f.k + 2 and f.g <> 'red' group by l.name order by l.name",
        true},
