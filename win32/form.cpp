@@ -26,6 +26,18 @@ bool isMainForm(const TForm& form) {
   return application && application->mainForm() == &form;
 }
 
+// A bar over content of that length, a page being what the client area shows of it.
+void setScrollRange(HWND window, int bar, int content, LONG page) {
+  SCROLLINFO info{sizeof(SCROLLINFO),
+                  SIF_RANGE | SIF_PAGE,
+                  0,
+                  std::max(content - 1, 0),
+                  static_cast<UINT>(page),
+                  0,
+                  0};
+  SetScrollInfo(window, bar, &info, TRUE);
+}
+
 }  // namespace
 
 // The window procedure of every form: binds the window to its TForm at creation and runs
@@ -299,22 +311,8 @@ void TForm::updateScrollBars() {
   for (int pass = 0; pass < 2; ++pass) {
     RECT client;
     GetClientRect(handle_, &client);
-    SCROLLINFO horizontal{sizeof(SCROLLINFO),
-                          SIF_RANGE | SIF_PAGE,
-                          0,
-                          std::max(contentWidth - 1, 0),
-                          static_cast<UINT>(client.right),
-                          0,
-                          0};
-    SetScrollInfo(handle_, SB_HORZ, &horizontal, TRUE);
-    SCROLLINFO vertical{sizeof(SCROLLINFO),
-                        SIF_RANGE | SIF_PAGE,
-                        0,
-                        std::max(contentHeight - 1, 0),
-                        static_cast<UINT>(client.bottom),
-                        0,
-                        0};
-    SetScrollInfo(handle_, SB_VERT, &vertical, TRUE);
+    setScrollRange(handle_, SB_HORZ, contentWidth, client.right);
+    setScrollRange(handle_, SB_VERT, contentHeight, client.bottom);
   }
   updatingScrollBars_ = false;
   // The system keeps each position inside its new range; the controls follow.
