@@ -38,6 +38,10 @@ make_table 1000000 "$work/big.mdb"
 make_table 100000 "$work/small.mdb"
 make_table 1000000 "$work/big.accdb" accdb
 size=$(wc -c <"$work/big.mdb")
+# The sums are timed on idle files: a file written less than two seconds before a read is read
+# as one a writer may still be at work on (its pages read again, the result held until the file
+# has stood still), which sum_under_writer.sh measures.
+sleep 2
 
 sum_query="select sum(L), sum(D) from Big"
 sum_cmd="'$tool' query '$work/big.mdb' '$sum_query'"
