@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace jet {
 
@@ -48,6 +49,43 @@ int compareMagnitudes(const Decimal& a, const Decimal& b) {
   const int order = fractionDigits(a, hasUnitA, unitA).compare(fractionDigits(b, hasUnitB, unitB));
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
+
+// digits (leading zeros allowed) / 10^places, rounded off to at most `kept` significant digits
+// and `maxScale` places after the point, half away from zero; empty when the whole part alone
+// needs more than `kept` digits.
+std::optional<Decimal> keepDigits(std::string x, int places, bool negative, int kept,
+                                  int maxScale) {
+  x.insert(x.begin(), '0');  // room for a carry
+  // A carry into a new digit leaves a zero at the end, dropped exactly in the second step.
+  // The digits kept are x[0, end): the ones rounded off are left where they are.
+  size_t end = x.size();
+  const auto firstDigit = [&] { return std::min(x.find_first_not_of('0'), end); };
+  for (int pass = 0; pass < 2; ++pass) {
+    const int excess =
+        std::min(std::max(static_cast<int>(end - firstDigit()) - kept, places - maxScale), places);
+    if (excess <= 0) break;
+    const bool up = x[end - excess] >= '5';
+    end -= static_cast<size_t>(excess);
+    places -= excess;
+    for (size_t i = end; up && i-- > 0;) {
+      if (x[i] == '9') {
+        x[i] = '0';
+        continue;
+      }
+      ++x[i];
+      break;
+    }
+  }
+  const size_t first = firstDigit();
+  if (static_cast<int>(end - first) > kept) return std::nullopt;
+  Decimal out;
+  for (size_t i = first; i < end; ++i) out.magnitude = out.magnitude * 10 + (x[i] - '0');
+  out.scale = static_cast<uint8_t>(places);
+  out.negative = negative && out.magnitude != 0;
+  return out;
+}
+
+bool isNegative(const Decimal& d) { return d.negative && d.magnitude != 0; }
 
 }  // namespace
 
@@ -139,6 +177,48 @@ bool addDecimal(Decimal& total, const Decimal& value) {
   return true;
 }
 
+std::optional<Decimal> multiplyKeepingDigits(const Decimal& a, const Decimal& b, int kept,
+                                             int maxScale) {
+  const std::string x = digitsOf(a.magnitude), y = digitsOf(b.magnitude);
+  std::vector<int> product(x.size() + y.size(), 0);
+  for (size_t i = x.size(); i-- > 0;) {
+    for (size_t j = y.size(); j-- > 0;) product[i + j + 1] += (x[i] - '0') * (y[j] - '0');
+  }
+  for (size_t k = product.size(); k-- > 1;) {
+    product[k - 1] += product[k] / 10;
+    product[k] %= 10;
+  }
+  std::string digits;
+  for (int digit : product) digits += static_cast<char>('0' + digit);
+  return keepDigits(std::move(digits), a.scale + b.scale, isNegative(a) != isNegative(b), kept,
+                    maxScale);
+}
+
+std::optional<Decimal> divideKeepingDigits(const Decimal& a, const Decimal& b, int kept,
+                                           int maxScale) {
+  // Long division, one digit at a time; the remainder times ten must stay within 128 bits.
+  if (b.magnitude == 0 || b.magnitude > kMaxDecimalMagnitude / 10) return std::nullopt;
+  const std::string dividend = digitsOf(a.magnitude);
+  std::string quotient;
+  u128 remainder = 0;
+  int places = static_cast<int>(a.scale) - static_cast<int>(b.scale);  // of the digits so far
+  int significant = 0;
+  for (size_t i = 0;; ++i) {
+    const bool more = i < dividend.size();
+    if (!more) {
+      // Past the dividend's digits each one more is a place after the point.
+      if (places >= 0 && (remainder == 0 || significant > kept || places > maxScale)) break;
+      ++places;
+    }
+    remainder = remainder * 10 + static_cast<unsigned>(more ? dividend[i] - '0' : 0);
+    const auto digit = static_cast<int>(remainder / b.magnitude);
+    remainder %= b.magnitude;
+    quotient += static_cast<char>('0' + digit);
+    if (significant > 0 || digit != 0) ++significant;
+  }
+  return keepDigits(std::move(quotient), places, isNegative(a) != isNegative(b), kept, maxScale);
+}
+
 std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int kept) {
   // Exact at the larger scale, in decimal digits: the two may lie 57 digits apart, more than
   // 128 bits hold, and rounding either of them first could round the sum twice. Totals of
@@ -171,34 +251,7 @@ std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int 
     carry = digit < 0 ? -1 : (digit > 9 ? 1 : 0);
     x[i] = static_cast<char>('0' + digit - 10 * carry);
   }
-  // The places beyond `kept` significant digits are rounded off, half away from zero; a carry
-  // into a new digit leaves a zero at the end, dropped exactly in the second step.
-  // The digits kept are x[0, end): the ones rounded off are left where they are.
-  int places = scale;
-  size_t end = x.size();
-  const auto firstDigit = [&] { return std::min(x.find_first_not_of('0'), end); };
-  for (int pass = 0; pass < 2; ++pass) {
-    const int excess = std::min(static_cast<int>(end - firstDigit()) - kept, places);
-    if (excess <= 0) break;
-    const bool up = x[end - excess] >= '5';
-    end -= static_cast<size_t>(excess);
-    places -= excess;
-    for (size_t i = end; up && i-- > 0;) {
-      if (x[i] == '9') {
-        x[i] = '0';
-        continue;
-      }
-      ++x[i];
-      break;
-    }
-  }
-  const size_t first = firstDigit();
-  if (static_cast<int>(end - first) > kept) return std::nullopt;
-  Decimal sum;
-  for (size_t i = first; i < end; ++i) sum.magnitude = sum.magnitude * 10 + (x[i] - '0');
-  sum.scale = static_cast<uint8_t>(places);
-  sum.negative = negative && sum.magnitude != 0;
-  return sum;
+  return keepDigits(std::move(x), scale, negative, kept, 255);
 }
 
 Decimal roundDecimal(const Decimal& value, uint8_t maxScale) {

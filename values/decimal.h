@@ -48,6 +48,14 @@ bool addDecimal(Decimal& total, const Decimal& value);
 // The two may lie any distance apart, also beyond what kMaxDecimalMagnitude holds.
 std::optional<Decimal> addKeepingDigits(const Decimal& a, const Decimal& b, int kept);
 
+// a * b and a / b (b not 0) rounded as addKeepingDigits does, and to at most maxScale places
+// after the point; empty when the whole part alone needs more than `kept` digits, and for a
+// divisor of more than 37 digits.
+std::optional<Decimal> multiplyKeepingDigits(const Decimal& a, const Decimal& b, int kept,
+                                             int maxScale);
+std::optional<Decimal> divideKeepingDigits(const Decimal& a, const Decimal& b, int kept,
+                                           int maxScale);
+
 // value with at most maxScale digits after the point, a half rounded away from zero.
 Decimal roundDecimal(const Decimal& value, uint8_t maxScale);
 

@@ -72,6 +72,41 @@ TEST(Decimal, AddsKeepingSignificantDigits) {
   }
 }
 
+TEST(Decimal, MultipliesAndDividesKeepingSignificantDigits) {
+  struct Case {
+    const char *a, *op, *b;
+    const char* result;  // as decimalText writes it; "none" when it does not fit
+  };
+  const Case cases[] = {
+      {"1.25", "*", "-0.2", "-0.25"},
+      {"-1.5", "*", "-1.5", "2.25"},
+      {"0", "*", "-7", "0"},
+      {"0.1", "*", "0.2", "0.02"},
+      {"99999999999999.99", "*", "99999999999999.99", "9999999999999998000000000000"},
+      // 28 significant digits, the rest rounded off a half away from zero.
+      {"1.000000000000000000000000001", "*", "3", "3.000000000000000000000000003"},
+      {"2.000000000000000000000000001", "*", "1.5", "3.000000000000000000000000002"},
+      {"0.00000000000001", "*", "0.000000000000005", "0.0000000000000000000000000001"},
+      {"0.00000000000001", "*", "0.000000000000004", "0"},  // past 28 places
+      {"10000000000000000000000", "*", "100000", "1000000000000000000000000000"},
+      {"10000000000000000000000", "*", "1000000", "none"},  // 29 digits before the point
+      {"1", "/", "3", "0.3333333333333333333333333333"},
+      {"2", "/", "3", "0.6666666666666666666666666667"},
+      {"-1", "/", "8", "-0.125"},
+      {"10", "/", "0.25", "40"},
+      {"7.5", "/", "2.5", "3"},
+      {"123456789", "/", "0.001", "123456789000"},
+      {"1", "/", "0.00000000000000000000000003", "33333333333333333333333333.33"},
+      {"0", "/", "5", "0"},
+  };
+  for (const Case& c : cases) {
+    const Decimal a = *parseDecimal(c.a), b = *parseDecimal(c.b);
+    const auto result = std::string(c.op) == "*" ? multiplyKeepingDigits(a, b, 28, 28)
+                                                 : divideKeepingDigits(a, b, 28, 28);
+    EXPECT_EQ(result ? decimalText(*result) : "none", c.result) << c.a << c.op << c.b;
+  }
+}
+
 TEST(Decimal, ParsesTextAsWritten) {
   const std::string digits38(38, '9');
   struct Case {
