@@ -21,10 +21,23 @@ inline std::string valueText(const jet::Value& value) {
   return jet::isNull(value) ? "Null" : jet::valueText(value, style);
 }
 
-// The value of one expression, as text; a failure as "error: " and its message.
-inline std::string evaluate(const std::string& expression, ClockPtr clock = nullptr) {
+// One row with a column of each numeric type: Id (Long) 1, Cur (Currency) 1.2345, Sng (Single)
+// 0.3, Dbl (Double) 0.1, Dec (Decimal) 0.1.
+inline FakeTableSource oneRow() {
   FakeTableSource source;
-  source.add({"One", {{"Id", jet::DataType::Long}}, {{int64_t{1}}}});
+  source.add({"One",
+              {{"Id", jet::DataType::Long},
+               {"Cur", jet::DataType::Currency},
+               {"Sng", jet::DataType::Single},
+               {"Dbl", jet::DataType::Double},
+               {"Dec", jet::DataType::Numeric, 18, 1}},
+              {{int64_t{1}, jet::Currency{12345}, 0.3f, 0.1, jet::Decimal{1, 1, false}}}});
+  return source;
+}
+
+// The value of one expression over oneRow(), as text; a failure as "error: " and its message.
+inline std::string evaluate(const std::string& expression, ClockPtr clock = nullptr) {
+  FakeTableSource source = oneRow();
   try {
     auto result = execute(source, "select " + expression + " from One", {}, std::move(clock));
     if (!result->next()) return "no row";

@@ -60,6 +60,28 @@ int64_t wholeArgument(const jet::Value& v) {
 // Banker's rounding to whole, as CLng, CInt and Round do.
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
+// A Decimal to four places, exactly, a half rounded to even as every conversion to Currency.
+jet::Currency currencyOf(const jet::Decimal& d) {
+  unsigned __int128 units = d.magnitude;
+  if (d.scale <= 4) {
+    for (int i = d.scale; i < 4; ++i) {
+      if (units > static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max())) break;
+      units *= 10;
+    }
+  } else {
+    unsigned __int128 unit = 1;
+    for (int i = 4; i < d.scale; ++i) unit *= 10;
+    const unsigned __int128 rest = units % unit;
+    units /= unit;
+    if (rest * 2 > unit || (rest * 2 == unit && units % 2 != 0)) ++units;
+  }
+  if (units > static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max())) {
+    throw Error(ErrorCode::Overflow, "Overflow in CCur");
+  }
+  const auto value = static_cast<int64_t>(units);
+  return jet::Currency{d.negative ? -value : value};
+}
+
 jet::Value wholeOrOverflow(double value, double limit, const char* function) {
   if (!(std::fabs(value) <= limit)) {
     throw Error(ErrorCode::Overflow, std::string("Overflow in ") + function);
@@ -148,6 +170,7 @@ jet::Value callFunction(const std::string& name, const std::vector<jet::Value>& 
       return wholeOrOverflow(static_cast<double>(*i), 922337203685477.0, "CCur"),
              jet::Value{jet::Currency{*i * 10000}};
     }
+    if (const auto* d = std::get_if<jet::Decimal>(&a)) return currencyOf(*d);
     const double scaled = roundHalfEven(toDouble(a) * 10000);
     if (!(std::fabs(scaled) < 9.2e18)) throw Error(ErrorCode::Overflow, "Overflow in CCur");
     return jet::Currency{static_cast<int64_t>(scaled)};

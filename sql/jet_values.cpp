@@ -1,6 +1,8 @@
 #include "sql/jet_values.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -18,13 +20,16 @@ namespace sql {
 
 namespace {
 
+// Decimal arithmetic keeps at most 28 significant digits and 28 places, as Access does.
+constexpr int kDecimalDigits = 28;
+constexpr uint8_t kMaxDecimalScale = 28;
+
 [[noreturn]] void failMismatch(std::string_view op) {
   throw Error(ErrorCode::TypeMismatch, "Data type mismatch: the operator '" + std::string(op) +
                                            "' cannot take these values");
 }
 
-// The rank of a numeric kind in Jet's widening: Long < Currency < Decimal < Double < Date.
-enum class NumberKind { Whole, Currency, Decimal, Floating, Date, None };
+enum class NumberKind { Whole, Currency, Decimal, Single, Double, Date, None };
 
 NumberKind numberKind(const jet::Value& v) {
   if (std::holds_alternative<bool>(v) || std::holds_alternative<int64_t>(v)) {
@@ -32,9 +37,8 @@ NumberKind numberKind(const jet::Value& v) {
   }
   if (std::holds_alternative<jet::Currency>(v)) return NumberKind::Currency;
   if (std::holds_alternative<jet::Decimal>(v)) return NumberKind::Decimal;
-  if (std::holds_alternative<float>(v) || std::holds_alternative<double>(v)) {
-    return NumberKind::Floating;
-  }
+  if (std::holds_alternative<float>(v)) return NumberKind::Single;
+  if (std::holds_alternative<double>(v)) return NumberKind::Double;
   if (std::holds_alternative<jet::DateTime>(v) || std::holds_alternative<jet::ExtendedDateTime>(v))
     return NumberKind::Date;
   return NumberKind::None;
@@ -45,10 +49,74 @@ int64_t wholeOf(const jet::Value& v) {
   return std::get<int64_t>(v);
 }
 
-// Ten-thousandths of a whole number or currency value, in 128 bits.
+// A number of ten-thousandths, rounded half to even as a conversion to Currency is.
+__int128 currencyUnits(double value) {
+  const double scaled = std::nearbyint(value * 10000);
+  if (!(std::fabs(scaled) < 9.3e18)) {
+    throw Error(ErrorCode::Overflow, "Overflow: a Currency result is too large");
+  }
+  return static_cast<__int128>(scaled);
+}
+
+// Ten-thousandths of a whole, currency or floating value, in 128 bits.
 __int128 tenThousandthsOf(const jet::Value& v) {
   if (const auto* c = std::get_if<jet::Currency>(&v)) return c->tenThousandths;
+  if (std::holds_alternative<float>(v) || std::holds_alternative<double>(v)) {
+    return currencyUnits(toDouble(v));
+  }
   return static_cast<__int128>(wholeOf(v)) * 10000;
+}
+
+// A floating value as the Decimal of the digits Access shows of it: 15 for a Double, 7 for a
+// Single.
+jet::Decimal decimalFromFloating(double value, int digits) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e28) {
+    throw Error(ErrorCode::Overflow, "Overflow: the number is too large for a Decimal");
+  }
+  jet::Decimal out;
+  if (std::fabs(value) < 1e-28) return out;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(value));
+  const std::string written(text);
+  const size_t e = written.find('e');
+  for (size_t i = 0; i < e; ++i) {
+    if (written[i] != '.')
+      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(written[i] - '0');
+  }
+  int scale = digits - 1 - std::stoi(written.substr(e + 1));
+  for (; scale < 0; ++scale) out.magnitude *= 10;
+  out.scale = static_cast<uint8_t>(scale);
+  out.negative = value < 0;
+  return jet::roundDecimal(out, kMaxDecimalScale);
+}
+
+jet::Decimal exactOf(const jet::Value& v) {
+  if (const auto* d = std::get_if<jet::Decimal>(&v)) return *d;
+  if (const auto* c = std::get_if<jet::Currency>(&v)) return jet::decimalFromCurrency(*c);
+  if (const auto* f = std::get_if<float>(&v)) return decimalFromFloating(*f, 7);
+  if (const auto* d = std::get_if<double>(&v)) return decimalFromFloating(*d, 15);
+  return jet::decimalFromInteger(wholeOf(v));
+}
+
+// Decimal arithmetic is exact to the 28 significant digits and places Access keeps.
+jet::Value decimalArithmetic(std::string_view op, const jet::Decimal& a, jet::Decimal b) {
+  std::optional<jet::Decimal> result;
+  if (op == "+" || op == "-") {
+    if (op == "-" && b.magnitude != 0) b.negative = !b.negative;
+    result = jet::addKeepingDigits(a, b, kDecimalDigits);
+    if (result) *result = jet::roundDecimal(*result, kMaxDecimalScale);
+  } else if (op == "*") {
+    result = jet::multiplyKeepingDigits(a, b, kDecimalDigits, kMaxDecimalScale);
+  } else if (op == "/") {
+    if (b.magnitude == 0) throw Error(ErrorCode::Overflow, "Division by zero");
+    result = jet::divideKeepingDigits(a, b, kDecimalDigits, kMaxDecimalScale);
+  } else {
+    failMismatch(op);
+  }
+  if (!result) {
+    throw Error(ErrorCode::Overflow, "Overflow: a Decimal result needs more than 28 digits");
+  }
+  return *result;
 }
 
 jet::Value currencyFrom(__int128 tenThousandths) {
@@ -149,7 +217,8 @@ jet::Value negate(const jet::Value& value) {
       if (d.magnitude != 0) d.negative = !d.negative;
       return d;
     }
-    case NumberKind::Floating: return -toDouble(v);
+    case NumberKind::Single: return -std::get<float>(v);
+    case NumberKind::Double: return -toDouble(v);
     case NumberKind::Date: return jet::DateTime{-toDouble(v)};
     case NumberKind::None: break;
   }
@@ -170,7 +239,6 @@ jet::Value applyArithmetic(std::string_view op, const jet::Value& a, const jet::
   const jet::Value y = numericFromText(b, op);
   const NumberKind kx = numberKind(x), ky = numberKind(y);
   if (kx == NumberKind::None || ky == NumberKind::None) failMismatch(op);
-  const NumberKind kind = std::max(kx, ky);
   if (op == "\\" || op == "MOD") {
     const double dx = std::nearbyint(toDouble(x)), dy = std::nearbyint(toDouble(y));
     if (dy == 0) throw Error(ErrorCode::Overflow, "Division by zero");
@@ -182,69 +250,66 @@ jet::Value applyArithmetic(std::string_view op, const jet::Value& a, const jet::
     return op == "MOD" ? ix % iy : ix / iy;
   }
   if (op == "^") return std::pow(toDouble(x), toDouble(y));
+  const bool dated = kx == NumberKind::Date || ky == NumberKind::Date;
+  if (!dated && (kx == NumberKind::Decimal || ky == NumberKind::Decimal)) {
+    return decimalArithmetic(op, exactOf(x), exactOf(y));
+  }
   if (op == "/") {
     const double divisor = toDouble(y);
     if (divisor == 0) throw Error(ErrorCode::Overflow, "Division by zero");
     return toDouble(x) / divisor;
   }
-  if (kind == NumberKind::Whole) {
-    const __int128 ix = wholeOf(x), iy = wholeOf(y);
-    if (op == "+") return wholeResult(ix + iy);
-    if (op == "-") return wholeResult(ix - iy);
-    if (op == "*") return wholeResult(ix * iy);
-  }
-  if (kind == NumberKind::Currency) {
-    const __int128 cx = tenThousandthsOf(x), cy = tenThousandthsOf(y);
-    if (op == "+") return currencyFrom(cx + cy);
-    if (op == "-") return currencyFrom(cx - cy);
-    if (op == "*") return currencyFrom(divideHalfEven(cx * cy, 10000));
-  }
-  if (kind == NumberKind::Date) {
-    const double days = op == "+"   ? toDouble(x) + toDouble(y)
-                        : op == "-" ? toDouble(x) - toDouble(y)
-                                    : toDouble(x) * toDouble(y);
+  const double dx = toDouble(x), dy = toDouble(y);
+  if (dated) {
+    const double days = op == "+" ? dx + dy : op == "-" ? dx - dy : dx * dy;
     // A date minus a date is a number of days; a date moved by days stays a date.
     if (op == "-" && kx == NumberKind::Date && ky == NumberKind::Date) return days;
     if (op == "*") return days;
     return jet::DateTime{days};
   }
-  // Decimal and floating values: computed as doubles.
-  const double dx = toDouble(x), dy = toDouble(y);
-  if (op == "+") return dx + dy;
-  if (op == "-") return dx - dy;
-  if (op == "*") return dx * dy;
+  const bool anyDouble = kx == NumberKind::Double || ky == NumberKind::Double;
+  const bool anySingle = kx == NumberKind::Single || ky == NumberKind::Single;
+  // Jet's order of precision: for + and -, Currency is above Double; for *, below it.
+  if ((kx == NumberKind::Currency || ky == NumberKind::Currency) && !(op == "*" && anyDouble)) {
+    if (op == "*" && anySingle) return currencyFrom(currencyUnits(dx * dy));
+    const __int128 cx = tenThousandthsOf(x), cy = tenThousandthsOf(y);
+    if (op == "+") return currencyFrom(cx + cy);
+    if (op == "-") return currencyFrom(cx - cy);
+    if (op == "*") return currencyFrom(divideHalfEven(cx * cy, 10000));
+  }
+  if (anyDouble || anySingle) {
+    const double result = op == "+" ? dx + dy : op == "-" ? dx - dy : dx * dy;
+    // Single with Single stays a Single; with a whole number (a Long) it becomes a Double.
+    if (kx == NumberKind::Single && ky == NumberKind::Single) return static_cast<float>(result);
+    return result;
+  }
+  const __int128 ix = wholeOf(x), iy = wholeOf(y);
+  if (op == "+") return wholeResult(ix + iy);
+  if (op == "-") return wholeResult(ix - iy);
+  if (op == "*") return wholeResult(ix * iy);
   failMismatch(op);
 }
 
 jet::DataType arithmeticType(std::string_view op, jet::DataType a, jet::DataType b) {
   using T = jet::DataType;
+  auto text = [](T t) { return t == T::Text || t == T::Memo; };
+  auto date = [](T t) { return t == T::DateTime || t == T::ExtendedDateTime; };
+  auto either = [&](T t) { return a == t || b == t; };
   if (op == "&") return T::Memo;
-  if (op == "/" || op == "^") return T::Double;
+  if (op == "^") return T::Double;
   if (op == "\\" || op == "MOD") return T::Long;
-  auto rank = [](T t) {
-    switch (t) {
-      case T::Boolean:
-      case T::Byte:
-      case T::Integer:
-      case T::Long:
-      case T::BigInt: return 0;
-      case T::Currency: return 1;
-      case T::Numeric: return 2;
-      case T::Single:
-      case T::Double: return 3;
-      case T::DateTime:
-      case T::ExtendedDateTime: return 4;
-      default: return 5;
-    }
-  };
-  const int r = std::max(rank(a), rank(b));
-  if (op == "+" && (a == T::Text || a == T::Memo) && (b == T::Text || b == T::Memo)) return T::Memo;
-  switch (r) {
-    case 0: return T::BigInt;
-    case 1: return T::Currency;
-    case 4: return op == "-" && rank(a) == 4 && rank(b) == 4 ? T::Double : T::DateTime;
-    default: return T::Double;
+  if (op == "+" && text(a) && text(b)) return T::Memo;
+  if (date(a) || date(b)) {
+    if (op == "+" || (op == "-" && !(date(a) && date(b)))) return T::DateTime;
+    return T::Double;
   }
+  if (either(T::Numeric)) return T::Numeric;
+  if (op == "/" || text(a) || text(b)) return T::Double;
+  // Jet's order of precision: for + and -, Currency is above Double; for *, below it.
+  if (either(T::Currency) && !(op == "*" && either(T::Double))) return T::Currency;
+  if (either(T::Double)) return T::Double;
+  if (either(T::Single)) return a == b ? T::Single : T::Double;  // Single with a Long: Double
+  return T::BigInt;
 }
 
 jet::DataType typeOfValue(const jet::Value& value) {
