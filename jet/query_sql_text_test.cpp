@@ -144,6 +144,12 @@ TEST(QuerySqlText, EveryKind) {
         row(9, 1, "", "", "Sales.region", 2), row(9, 2, "", "", "Sales.year", 1)},
        "TRANSFORM Sum(Sales.n) AS Total\nSELECT Sales.region\nFROM Sales\nGROUP BY "
        "Sales.region\nPIVOT Sales.year;"},
+      {"crosstab with fixed headings: the list stays in the column heading's row",
+       {kind(6), source(1, "Sales"), column(1, "Count(*)"), column(2, "Sales.region", "", "", 2),
+        column(3, "Sales.year In (2010,2020)", "", "", 1), row(9, 1, "", "", "Sales.region", 2),
+        row(9, 2, "", "", "Sales.year", 1)},
+       "TRANSFORM Count(*)\nSELECT Sales.region\nFROM Sales\nGROUP BY Sales.region\nPIVOT "
+       "Sales.year In (2010,2020);"},
       {"union of three parts, deduplicated, ordered",
        {kind(9), options(0x02),
         row(5, 1, "", "X7YZ_____1", "SELECT a FROM A\r\nUNION\r\nSELECT a FROM B\r\n"),

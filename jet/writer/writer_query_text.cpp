@@ -505,6 +505,7 @@ void splitSelect(std::string_view text, QueryDefinition& query, const char* verb
         if (last == "DESC" || last == "ASC") {
           descending = last == "DESC";
           item = trim(item.substr(0, words.words.back().start));
+          if (item.empty()) refuse("ORDER BY " + last + " without its expression");
         }
       }
       query.orderBy.push_back({std::string(item), descending});
@@ -543,8 +544,19 @@ void splitCrosstab(std::string_view text, const std::vector<Word>& words, QueryD
   if (value.expression.empty()) refuse("TRANSFORM needs its value");
   const std::string_view heading = trim(text.substr(words[*pivot].end));
   if (heading.empty()) refuse("PIVOT needs its column heading");
-  if (findWord(topLevel(heading).words, "IN"))
-    refuse("PIVOT ... In (...), a fixed list of column headings, cannot be written");
+  // A fixed list of headings, "heading In (a, b)", stays in the column heading's row; the
+  // heading alone is grouped.
+  std::string_view grouped = heading;
+  const std::vector<Word> headingWords = topLevel(heading).words;
+  if (const std::optional<size_t> in = findWord(headingWords, "IN")) {
+    const std::string_view list = trim(heading.substr(headingWords[*in].end));
+    if (*in + 1 != headingWords.size() || list.empty() || list.front() != '(' ||
+        closingBracketOf(list, 0) != list.size() - 1)
+      refuse("PIVOT ... In needs its list of headings in brackets, last: " + std::string(heading));
+    splitAtCommas(list.substr(1, list.size() - 2));  // refuses an empty item
+    grouped = trim(heading.substr(0, headingWords[*in].start));
+    if (grouped.empty()) refuse("PIVOT needs its column heading before In");
+  }
   query.kind = QueryKind::Crosstab;
   splitSelect(trim(text.substr(words[*select].start, words[*pivot].start - words[*select].start)),
               query);
@@ -553,7 +565,7 @@ void splitCrosstab(std::string_view text, const std::vector<Word>& words, QueryD
   value.flag = crosstab_role::kValue;
   query.columns.insert(query.columns.begin(), std::move(value));
   query.columns.push_back({std::string(heading), {}, {}, crosstab_role::kColumnHeading});
-  query.groupBy.push_back({std::string(heading), crosstab_role::kColumnHeading});
+  query.groupBy.push_back({std::string(grouped), crosstab_role::kColumnHeading});
 }
 
 // INSERT INTO table [(columns)] SELECT ... or VALUES (...)

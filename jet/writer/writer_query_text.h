@@ -7,8 +7,8 @@
 //   FROM sources joined by INNER, LEFT or RIGHT JOIN ... ON, nested in brackets, or commas;
 //        a source may be a derived table, (SELECT ...) AS alias
 //   [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]] [WITH OWNERACCESS OPTION]
-// or parts joined by UNION [ALL]; TRANSFORM value SELECT ... PIVOT column heading (without a
-// fixed In list); INSERT INTO table [(columns)] SELECT ... or VALUES (...); UPDATE sources
+// or parts joined by UNION [ALL]; TRANSFORM value SELECT ... PIVOT column heading [In (...)];
+// INSERT INTO table [(columns)] SELECT ... or VALUES (...); UPDATE sources
 // SET column = value, ... [WHERE ...]; DELETE [columns] FROM ... [WHERE ...]; and CREATE,
 // ALTER or DROP statements, stored whole. Pass-through queries, which need a connection,
 // are not written. Expressions are stored as written. Anything else is refused with a

@@ -66,6 +66,10 @@ TEST(WriterQueryText, OtherKindsReadBackToTheSameText) {
   const std::vector<std::string> texts = {
       "TRANSFORM Sum(S.n) AS Total\nSELECT S.region, S.city\nFROM S\nWHERE S.n > 0\nGROUP BY "
       "S.region, S.city\nPIVOT Format(S.day,\"yyyy\");",
+      "TRANSFORM Count(*)\nSELECT S.region\nFROM S\nGROUP BY S.region\nORDER BY S.region "
+      "DESC\nPIVOT Format(S.day,\"mmm\") In (\"Jan\",\"Feb\",\"Mar\");",
+      "TRANSFORM First(S.n)\nSELECT S.region\nFROM S\nGROUP BY S.region\nPIVOT S.year In "
+      "(2020, 2010, 'none');",
       "INSERT INTO [order lines] IN 'C:\\other.mdb' ([line no], Qty)\nSELECT DISTINCT T.a, "
       "T.b\nFROM T;",
       "UPDATE DISTINCTROW A INNER JOIN B ON A.k = B.k\nSET A.v = B.v, [new total] = "
@@ -96,7 +100,11 @@ TEST(WriterQueryText, JoinRowsNameTheSourcesOfTheirCondition) {
 TEST(WriterQueryText, WhatCannotBeWrittenIsRefusedByName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"EXECUTE Proc1", "a statement this program cannot write: EXECUTE Proc1"},
-      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c In (1, 2)", "PIVOT ... In (...)"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c In (1, 2) + 1", "PIVOT ... In needs"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c In 1", "PIVOT ... In needs"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT c In (1, , 2)", "an empty item"},
+      {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b PIVOT In (1)", "heading before In"},
+      {"SELECT a FROM T ORDER BY a, DESC", "ORDER BY DESC without its expression"},
       {"TRANSFORM Sum(a) SELECT b FROM T GROUP BY b", "TRANSFORM needs a SELECT and then a PIVOT"},
       {"INSERT T (a) VALUES (1)", "INSERT needs INTO"},
       {"INSERT INTO T (a, b) VALUES (1)", "2 columns to write and 1 values"},
