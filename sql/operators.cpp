@@ -115,10 +115,14 @@ class KeptRows : public jet::RowCursor {
   size_t at_ = 0;
 };
 
+}  // namespace
+
 int compareForSort(const jet::Value& a, const jet::Value& b) {
   if (jet::isNull(a) || jet::isNull(b)) return jet::isNull(a) ? (jet::isNull(b) ? 0 : -1) : 1;
   return compareValues(a, b).value_or(0);
 }
+
+namespace {
 
 std::vector<RowValues> drain(jet::RowCursor& input, size_t width) {
   std::vector<RowValues> rows;
@@ -361,6 +365,7 @@ Cursor aggregateRows(Cursor input, std::vector<Computation> keys,
                      std::vector<AggregateSpec> specs) {
   return std::make_unique<Aggregation>(std::move(input), std::move(keys), std::move(specs));
 }
+Cursor keptRows(std::vector<RowValues> rows) { return std::make_unique<KeptRows>(std::move(rows)); }
 Cursor oneEmptyRow() { return std::make_unique<KeptRows>(std::vector<RowValues>(1)); }
 
 Cursor concatenateRows(std::vector<std::function<Cursor()>> inputs) {

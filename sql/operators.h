@@ -86,6 +86,12 @@ class HeldRow : public jet::RowCursor {
   size_t size_ = 0;
 };
 
+// The order of sorting and of grouped rows: Nulls first, then as compareValues.
+int compareForSort(const jet::Value& a, const jet::Value& b);
+
+// Rows kept in memory, handed out in order.
+Cursor keptRows(std::vector<RowValues> rows);
+
 // One row of no values: the source of a SELECT without FROM.
 Cursor oneEmptyRow();
 

@@ -21,13 +21,7 @@ namespace {
 using jet::testing::Json;
 
 // file/query -> why it does not give the listed result yet.
-const std::map<std::string, std::string> kKnownGaps = {
-    {"queryTestV1997.mdb/CrosstabQuery", "crosstab queries (TRANSFORM ... PIVOT) are refused"},
-    {"queryTestV2000.mdb/CrosstabQuery", "crosstab queries (TRANSFORM ... PIVOT) are refused"},
-    {"queryTestV2003.mdb/CrosstabQuery", "crosstab queries (TRANSFORM ... PIVOT) are refused"},
-    {"queryTestV2007.accdb/CrosstabQuery", "crosstab queries (TRANSFORM ... PIVOT) are refused"},
-    {"queryTestV2010.accdb/CrosstabQuery", "crosstab queries (TRANSFORM ... PIVOT) are refused"},
-};
+const std::map<std::string, std::string> kKnownGaps = {};
 
 std::vector<Json> expectedFiles() {
   std::ifstream in(QUERY_EXPECTED_FILE);

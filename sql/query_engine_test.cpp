@@ -307,8 +307,19 @@ TEST(QueryEngine, ParametersNeedValuesAndAreNamed) {
 TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
   const std::pair<const char*, const char*> cases[] = {
       {"select c.id from customers c full join orders o on c.id = o.customerid", "FULL JOIN"},
-      {"transform sum(amount) select customerid from orders group by customerid pivot id",
-       "Crosstab"},
+      {"transform sum(amount) select customerid from orders group by customerid pivot id in "
+       "(customerid)",
+       "PIVOT ... In (customerid), an item that is not a constant"},
+      {"transform sum(amount) select distinct customerid from orders group by customerid pivot id",
+       "DISTINCT or TOP in a crosstab query"},
+      {"transform sum(amount) select customerid from orders group by customerid pivot count(id)",
+       "An aggregate in PIVOT"},
+      {"transform sum(amount) select customerid from orders union select id from customers "
+       "pivot id",
+       "UNION inside a crosstab query"},
+      {"transform sum(amount) select customerid from orders group by customerid pivot id not in "
+       "(1)",
+       "Not In"},
       {"select id from orders where sum(amount) > 1", "aggregate function in WHERE"},
       {"select id, (select id from orders p where p.customerid = o.customerid) from orders o",
        "At most one record can be returned by this subquery."},

@@ -133,7 +133,11 @@ class QueryParser {
     rejectOtherStatements();
     Query query;
     if (peek().isKeyword("PARAMETERS")) parseParameters(query);
-    parseQueryBody(query);
+    if (peek().isKeyword("TRANSFORM")) {
+      parseCrosstab(query);
+    } else {
+      parseQueryBody(query);
+    }
     if (peek().isKeyword("WITH")) {  // WITH OWNERACCESS OPTION: about permissions only
       take();
       expectKeyword("OWNERACCESS");
@@ -193,7 +197,6 @@ class QueryParser {
                     upper(peek().text) + " statements change the database; that is not supported");
       }
     }
-    if (peek().isKeyword("TRANSFORM")) failUnsupported("Crosstab queries (TRANSFORM) are");
     for (std::string_view word : {"EXECUTE", "EXEC", "PROCEDURE", "GRANT", "REVOKE"}) {
       if (peek().isKeyword(word)) failUnsupported(upper(peek().text) + " statements are");
     }
@@ -222,6 +225,37 @@ class QueryParser {
       query.parameters.push_back(std::move(parameter));
     } while (takeSymbol(","));
     expectSymbol(";");
+  }
+
+  // TRANSFORM value [AS alias] SELECT ... [ORDER BY ...] PIVOT heading [In (...)]. The alias
+  // names nothing in the result, whose columns are named by the headings.
+  void parseCrosstab(Query& query) {
+    take();
+    Crosstab crosstab;
+    crosstab.value = parseExpression();
+    if (takeKeyword("AS")) {
+      if (!isNameToken(peek()) && peek().kind != TokenKind::String) {
+        failExpected(peek(), "an alias after AS");
+      }
+      take();
+    } else if (isName(peek())) {
+      take();
+    }
+    if (!peek().isKeyword("SELECT")) failExpected(peek(), "SELECT after TRANSFORM's value");
+    parseQueryBody(query);
+    if (query.parts.size() > 1) failUnsupported("UNION inside a crosstab query is");
+    expectKeyword("PIVOT");
+    // "heading In (a, b)" reads as one In expression: its list is the fixed headings.
+    ExprPtr heading = parseExpression();
+    if (heading->kind == Expr::Kind::In) {
+      if (heading->negated || heading->subquery) {
+        failUnsupported("PIVOT ... Not In, or In with a subquery, is");
+      }
+      crosstab.headings.assign(heading->args.begin() + 1, heading->args.end());
+      heading = heading->args[0];
+    }
+    crosstab.heading = std::move(heading);
+    query.crosstab = std::move(crosstab);
   }
 
   void parseQueryBody(Query& query) {

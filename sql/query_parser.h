@@ -1,5 +1,6 @@
 #pragma once
-// Reads a query in Access's SQL (read-only statements: SELECT and UNION, with PARAMETERS).
+// Reads a query in Access's SQL (read-only statements: SELECT, UNION and TRANSFORM, with
+// PARAMETERS).
 
 #include <string_view>
 

@@ -15,6 +15,7 @@
 #include "sql/jet_values.h"
 #include "sql/join_terms.h"
 #include "sql/number_text.h"
+#include "sql/pivot.h"
 #include "sql/query_parser.h"
 
 namespace sql {
@@ -239,6 +240,7 @@ class Planner {
       declared_[parameterKey(parameter.name)] = parameter.type;
       noteParameter(parameter.name);
     }
+    if (query.crosstab) return planCrosstab(query);
     if (query.parts.size() == 1) return planSelect(query.parts[0], query.orderBy);
     return planUnion(query);
   }
@@ -732,12 +734,12 @@ class Planner {
     return spec;
   }
 
-  PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
-    numberRows_ = select.distinctRow;
+  // The FROM clause's rows that pass WHERE, which may hold no aggregate; comma joins take
+  // the WHERE equalities they match on as their keys.
+  Relation filteredFrom(const Select& select) {
     std::vector<ExprPtr> whereTerms = conjunctsOf(select.where);
     const size_t writtenTerms = whereTerms.size();
     Relation from = fromClause(select, whereTerms);
-    numberRows_ = false;
     std::function<Cursor()> open = from.open;
     if (select.where) {
       std::vector<const Expr*> found;
@@ -757,6 +759,65 @@ class Planner {
       }
       if (condition) open = [open, condition] { return filterRows(open(), condition); };
     }
+    from.open = std::move(open);
+    return from;
+  }
+
+  // GROUP BY keys (whose aggregates join the others) and the aggregates over each group:
+  // what compile() sees of a group, and what the operator computes.
+  void group(const std::vector<ExprPtr>& groupBy, std::vector<const Expr*>& aggregates,
+             const Scope& scope, Grouping& grouping, std::vector<Computation>& keys,
+             std::vector<AggregateSpec>& specs) {
+    grouping.input = &scope;
+    for (const ExprPtr& key : groupBy) {
+      collectAggregates(key, aggregates, false);
+      if (std::find_if(aggregates.begin(), aggregates.end(),
+                       [&](const Expr* a) { return a == key.get(); }) != aggregates.end()) {
+        failUnsupported("An aggregate in GROUP BY is");
+      }
+      Compiled compiled = compile(*key, scope, nullptr);
+      keys.push_back(compiled.fn);
+      grouping.keys.push_back(key);
+      grouping.keyTypes.push_back(compiled.type);
+      grouping.keyColumns.push_back(key->kind == Expr::Kind::Column ? find(key->column, scope)
+                                                                    : std::nullopt);
+    }
+    for (const Expr* aggregate : aggregates) {
+      jet::DataType type = jet::DataType::Long;
+      specs.push_back(aggregateSpec(*aggregate, scope, type));
+      grouping.aggregates.push_back(aggregate);
+      grouping.aggregateTypes.push_back(type);
+    }
+  }
+
+  // A select-list item other than '*': its value, and the name it would have.
+  Output outputOf(const SelectColumn& column, const Scope& scope, const Grouping* grouping) {
+    Output output;
+    output.expr = column.expr.get();
+    output.alias = column.alias;
+    output.value = compile(*column.expr, scope, grouping);
+    if (column.expr->kind == Expr::Kind::Column) {
+      if (auto index = find(column.expr->column, scope)) {
+        output.plainColumn = true;
+        output.qualifier = scope.columns[*index].qualifier;
+        output.source = scope.columns[*index].source;
+        output.name = column.expr->column.name;
+        output.named = true;
+      }
+    }
+    if (column.alias) {
+      output.name = *column.alias;
+      output.named = true;
+      output.plainColumn = false;
+    }
+    return output;
+  }
+
+  PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
+    numberRows_ = select.distinctRow;
+    Relation from = filteredFrom(select);
+    numberRows_ = false;
+    std::function<Cursor()> open = from.open;
 
     std::vector<const Expr*> aggregates;
     for (const SelectColumn& column : select.columns)
@@ -767,28 +828,9 @@ class Planner {
     const bool grouped = !select.groupBy.empty() || !aggregates.empty() || select.having;
     Grouping grouping;
     if (grouped) {
-      grouping.input = &from.scope;
       std::vector<Computation> keys;
-      for (const ExprPtr& key : select.groupBy) {
-        collectAggregates(key, aggregates, false);
-        if (std::find_if(aggregates.begin(), aggregates.end(),
-                         [&](const Expr* a) { return a == key.get(); }) != aggregates.end()) {
-          failUnsupported("An aggregate in GROUP BY is");
-        }
-        Compiled compiled = compile(*key, from.scope, nullptr);
-        keys.push_back(compiled.fn);
-        grouping.keys.push_back(key);
-        grouping.keyTypes.push_back(compiled.type);
-        grouping.keyColumns.push_back(
-            key->kind == Expr::Kind::Column ? find(key->column, from.scope) : std::nullopt);
-      }
       std::vector<AggregateSpec> specs;
-      for (const Expr* aggregate : aggregates) {
-        jet::DataType type = jet::DataType::Long;
-        specs.push_back(aggregateSpec(*aggregate, from.scope, type));
-        grouping.aggregates.push_back(aggregate);
-        grouping.aggregateTypes.push_back(type);
-      }
+      group(select.groupBy, aggregates, from.scope, grouping, keys, specs);
       open = [open, keys, specs] { return aggregateRows(open(), keys, specs); };
       if (select.having) {
         Computation condition = compile(*select.having, from.scope, &grouping).fn;
@@ -825,25 +867,7 @@ class Planner {
         }
         continue;
       }
-      Output output;
-      output.expr = column.expr.get();
-      output.alias = column.alias;
-      output.value = compile(*column.expr, from.scope, groupingUsed);
-      if (column.expr->kind == Expr::Kind::Column) {
-        if (auto index = find(column.expr->column, from.scope)) {
-          output.plainColumn = true;
-          output.qualifier = from.scope.columns[*index].qualifier;
-          output.source = from.scope.columns[*index].source;
-          output.name = column.expr->column.name;
-          output.named = true;
-        }
-      }
-      if (column.alias) {
-        output.name = *column.alias;
-        output.named = true;
-        output.plainColumn = false;
-      }
-      outputs.push_back(std::move(output));
+      outputs.push_back(outputOf(column, from.scope, groupingUsed));
     }
     nameOutputs(outputs);
 
@@ -973,6 +997,116 @@ class Planner {
       } while (taken.count(folded(output.name)) != 0);
       taken.insert(folded(output.name));
     }
+  }
+
+  // ---- TRANSFORM ... PIVOT ----
+
+  // The rows come from GROUP BY, with the select list's aggregates over all of a row's
+  // records; the cells from GROUP BY and the heading together, with TRANSFORM's and HAVING's
+  // aggregates. Without a fixed list the headings are the data's, so the columns are known
+  // only after one run, done here and handed to the first open.
+  PlannedQuery planCrosstab(const Query& query) {
+    const Select& select = query.parts[0];
+    const Crosstab& crosstab = *query.crosstab;
+    if (select.distinct || select.top) failUnsupported("DISTINCT or TOP in a crosstab query is");
+    const Relation from = filteredFrom(select);
+    const std::function<Cursor()> records = from.open;
+
+    std::vector<const Expr*> rowAggregates, cellAggregates;
+    for (const SelectColumn& column : select.columns) {
+      if (column.allOf) failUnsupported("'*' in a crosstab query is");
+      collectAggregates(column.expr, rowAggregates, false);
+    }
+    for (const OrderItem& item : query.orderBy) collectAggregates(item.expr, rowAggregates, false);
+    collectAggregates(crosstab.value, cellAggregates, false);
+    collectAggregates(select.having, cellAggregates, false);
+    std::vector<const Expr*> headingAggregates;
+    collectAggregates(crosstab.heading, headingAggregates, false);
+    if (!headingAggregates.empty()) failUnsupported("An aggregate in PIVOT is");
+
+    PivotSpec spec;
+    Grouping rows, cells;
+    group(select.groupBy, rowAggregates, from.scope, rows, spec.rowKeys, spec.rowAggregates);
+    std::vector<ExprPtr> cellKeys = select.groupBy;
+    cellKeys.push_back(crosstab.heading);
+    std::vector<Computation> keysWithHeading;
+    group(cellKeys, cellAggregates, from.scope, cells, keysWithHeading, spec.cellAggregates);
+    spec.heading = keysWithHeading.back();
+    if (select.having) spec.cellKept = compile(*select.having, from.scope, &cells).fn;
+    const Compiled cell = compile(*crosstab.value, from.scope, &cells);
+    spec.cellValue = cell.fn;
+
+    std::vector<PivotHeading> headings;
+    for (const ExprPtr& item : crosstab.headings) {
+      if (item->kind != Expr::Kind::Constant && item->kind != Expr::Kind::Number) {
+        failUnsupported("PIVOT ... In (" + item->text + "), an item that is not a constant, is");
+      }
+      const jet::Value value = item->kind == Expr::Kind::Number ? numberValue(*item) : item->value;
+      headings.push_back({value, headingName(value)});
+    }
+
+    std::vector<Output> outputs;
+    for (const SelectColumn& column : select.columns)
+      outputs.push_back(outputOf(column, from.scope, &rows));
+    // ORDER BY keys outside the select list go after the headings' columns, once known.
+    std::vector<SortKey> sortKeys;
+    std::vector<bool> sortsHidden;
+    std::vector<Computation> hidden;
+    for (const OrderItem& item : query.orderBy) {
+      std::optional<size_t> index = outputIndex(*item.expr, outputs);
+      sortsHidden.push_back(!index);
+      if (!index) {
+        hidden.push_back(compile(*item.expr, from.scope, &rows).fn);
+        index = hidden.size() - 1;
+      }
+      sortKeys.push_back({*index, item.descending});
+    }
+    // Every field the plan reads is known now: a run may find the data's headings.
+    auto firstRun = std::make_shared<std::optional<std::vector<RowValues>>>();
+    if (crosstab.headings.empty()) {
+      Cursor input = records();
+      PivotResult result = pivotOfData(*input, spec);
+      headings = std::move(result.headings);
+      *firstRun = std::move(result.rows);
+    }
+
+    nameOutputs(outputs);
+    std::vector<Computation> values;
+    std::vector<jet::Column> columns;
+    for (const Output& output : outputs) {
+      values.push_back(output.value.fn);
+      columns.push_back(jet::Column{output.name, output.value.type});
+    }
+    const size_t first = rows.keys.size() + rows.aggregates.size();
+    for (size_t i = 0; i < headings.size(); ++i) {
+      values.push_back(slot(first + i, cell.type).fn);
+      columns.push_back(jet::Column{headings[i].name, cell.type});
+    }
+    const size_t visible = values.size();
+    for (size_t i = 0; i < sortKeys.size(); ++i) {
+      if (sortsHidden[i]) sortKeys[i].column += visible;
+    }
+    values.insert(values.end(), hidden.begin(), hidden.end());
+
+    std::function<Cursor()> open = [records, spec, headings, firstRun]() -> Cursor {
+      if (*firstRun) {
+        std::vector<RowValues> kept = std::move(**firstRun);
+        firstRun->reset();
+        return keptRows(std::move(kept));
+      }
+      return pivotRows(records(), spec, headings);
+    };
+    const size_t width = values.size();
+    open = [open, values] { return projectRows(open(), values); };
+    if (!sortKeys.empty()) {
+      open = [open, sortKeys, width] { return sortRows(open(), sortKeys, width); };
+    }
+    if (width != visible) {
+      std::vector<Computation> kept;
+      for (size_t i = 0; i < visible; ++i) kept.push_back(slot(i, jet::DataType::Long).fn);
+      open = [open, kept] { return projectRows(open(), kept); };
+    }
+    return {std::move(columns), std::move(open)};
   }
 
   // ---- UNION ----

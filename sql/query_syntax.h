@@ -1,6 +1,6 @@
 #pragma once
-// A parsed query in Access's SQL: expressions, SELECTs with their FROM trees, and unions,
-// before any name is looked up.
+// A parsed query in Access's SQL: expressions, SELECTs with their FROM trees, unions and
+// crosstabs, before any name is looked up.
 
 #include <cstdint>
 #include <memory>
@@ -89,8 +89,17 @@ struct Parameter {
   std::string type;  // as declared, e.g. "Long", "Text(255)"
 };
 
+// TRANSFORM value SELECT ... PIVOT heading [In (...)]: the SELECT's GROUP BY gives the rows,
+// each heading value a column.
+struct Crosstab {
+  ExprPtr value;                  // over the records of one row and heading
+  ExprPtr heading;                // the PIVOT expression
+  std::vector<ExprPtr> headings;  // In (...): these columns in this order; empty: the data's
+};
+
 struct Query {
   std::vector<Parameter> parameters;
+  std::optional<Crosstab> crosstab;
   std::vector<Select> parts;   // one, or the parts of a union
   std::vector<bool> unionAll;  // between parts[i] and parts[i + 1]
   std::vector<OrderItem> orderBy;

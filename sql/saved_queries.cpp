@@ -96,15 +96,12 @@ std::unique_ptr<jet::Table> SavedQueries::openTable(std::string_view name) const
   const jet::QueryDefinition& query = *jet::findQuery(definitions(), name);
   switch (query.kind) {
     case jet::QueryKind::Select:
-    case jet::QueryKind::Union: break;
-    case jet::QueryKind::Crosstab:
-      throw Error(ErrorCode::Unsupported, "The query '" + query.name +
-                                              "' is a crosstab query; crosstab queries are not "
-                                              "supported");
+    case jet::QueryKind::Union:
+    case jet::QueryKind::Crosstab: break;
     default:
       throw Error(ErrorCode::WriteStatement,
                   "The query '" + query.name + "' is " + kindWord(query.kind) +
-                      " query; only select and union queries are read, others are never run");
+                      " query; only select, union and crosstab queries are read, others are never run");
   }
   for (const std::string& open : opening_) {
     if (base::equalsIgnoringCase(open, query.name)) {

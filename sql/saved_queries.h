@@ -22,8 +22,8 @@ class SavedQueries : public jet::TableSource {
   SavedQueries(const jet::TableSource& tables, ParameterValues parameters = {},
                ClockPtr clock = nullptr);
 
-  // A select or union query as a table. Fails with sql::Error: Unsupported for crosstab
-  // queries, WriteStatement for action, data-definition and pass-through queries (never run),
+  // A select, union or crosstab query as a table. Fails with sql::Error: WriteStatement for
+  // action, data-definition and pass-through queries (never run),
   // MissingParameters, and whatever planning its SQL fails with; jet::Error(UnknownTable)
   // when the name is neither a table nor a query.
   std::unique_ptr<jet::Table> openTable(std::string_view name) const override;

@@ -94,7 +94,7 @@ TEST(SavedQueries, CyclesActionQueriesAndMissingParametersAreRefused) {
   const auto database = censusDatabase();
   const std::pair<const char*, const char*> cases[] = {
       {"Loop1", "The query 'Loop1' refers to itself: Loop1 -> Loop2 -> Loop1"},
-      {"Reset", "The query 'Reset' is an update query; only select and union queries are read"},
+      {"Reset", "The query 'Reset' is an update query; only select, union and crosstab queries are read"},
       {"Asks", "No value given for one or more required parameters."},
       {"Nowhere", "Nowhere"},
   };
