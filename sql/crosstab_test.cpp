@@ -105,6 +105,10 @@ TEST(Crosstab, SavedCrosstabsGiveAccesssColumnsAndCells) {
        "TRANSFORM Sum(n) SELECT region FROM Sales GROUP BY region ORDER BY region DESC PIVOT year "
        "In (2020)",
        "region,2020", "south|1;north|7"},
+      {"ORDER BY an aggregate outside the select list, over the whole row",
+       "TRANSFORM Sum(n) SELECT region FROM Sales GROUP BY region ORDER BY Sum(n), region PIVOT "
+       "city In ('Rome')",
+       "region,Rome", "south|5;north|"},
       {"a row heading that is an expression, named Expr1000",
        "TRANSFORM Max(n) SELECT UCase(region) FROM Sales GROUP BY UCase(region) PIVOT city",
        "Expr1000,Bergen,Oslo,Rome", "NORTH|2|7|;SOUTH|||4"},
