@@ -182,6 +182,7 @@ NumberSection parseNumberSection(const std::string& section, const std::string& 
     const char c = section[i];
     if (c == '"') {
       const size_t close = section.find('"', i + 1);
+      if (close == std::string::npos) failFormat(format, "a quotation mark is not closed");
       literal(section.substr(i + 1, close - i - 1));
       i = close;
     } else if (c == '\\' && i + 1 < section.size()) {
@@ -397,6 +398,7 @@ std::string formatDate(const jet::Value& value, const std::string& section,
     const char lc = folded[i];
     if (c0 == '"') {
       const size_t close = section.find('"', i + 1);
+      if (close == std::string::npos) failFormat(format, "a quotation mark is not closed");
       out += section.substr(i + 1, close - i - 1);
       i = close + 1;
       continue;
@@ -524,6 +526,7 @@ Family familyOf(const std::string& section) {
     const char c = section[i];
     if (c == '"') {
       i = section.find('"', i + 1);
+      if (i == std::string::npos) break;
       continue;
     }
     if (c == '\\') {

@@ -107,7 +107,7 @@ TEST(FormatFunction, FormatsBeyondOursAreRefusedByName) {
   for (const char* expression :
        {"format(5, '0.0x')", "format(#1/2/2020#, 'yyyy-mm-dd xyz')", "format(1, '00.0E+0')",
         "format('abc', '0.00')", "format('ab', '@-@')", "format(#1/2/2020#, 'yyy')",
-        "format(1, '0;0;0;0;0')"}) {
+        "format(1, '0;0;0;0;0')", "format(1, '\"a')", "format(#1/2/2020#, 'yyyy\"x')"}) {
     const std::string got = evaluate(expression);
     EXPECT_EQ(got.rfind("error: The format '", 0), 0u) << expression << " gave " << got;
   }
