@@ -1,8 +1,8 @@
 // Parses any text as a query; what parses is planned and run against a small database made
 // by our writer, whose names are those of the Access-made test files (Table1 to Table3,
-// [table 1]), with saved select, union, parameter and action queries and two queries that
-// reach each other. It may be refused, never crash, hang or grow without bound. The seeds are
-// the SQL texts of the corpus's saved queries (fuzz/run writes them).
+// [table 1]), with saved select, union, crosstab, parameter and action queries and two
+// queries that reach each other. It may be refused, never crash, hang or grow without bound.
+// The seeds are the SQL texts of the corpus's saved queries (fuzz/run writes them).
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,9 @@ std::vector<uint8_t> databaseBytes() {
   writer.addQuery("Grouped",
                   "SELECT col1, Sum(col2) AS total, Count(*) FROM UnionQuery GROUP BY col1 "
                   "HAVING Count(*) > 0");
+  writer.addQuery("Crosstab",
+                  "TRANSFORM Count(*) SELECT col1, Sum(col2) AS total FROM Table1 GROUP BY col1 "
+                  "PIVOT col2");
   writer.addQuery("Asks", "PARAMETERS [which] Long; SELECT * FROM Table1 WHERE col2 = [which]");
   writer.addQuery("Deletes", "DELETE FROM Table1 WHERE col2 = 1");
   writer.addQuery("Loop1", "SELECT * FROM Loop2");
