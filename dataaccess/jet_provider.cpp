@@ -9,6 +9,7 @@
 #include "jet/database.h"
 #include "jet/code_page.h"
 #include "jet/error.h"
+#include "sql/on_file/execute_on_one_version.h"
 
 namespace dataaccess {
 

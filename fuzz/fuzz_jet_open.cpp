@@ -8,8 +8,8 @@
 
 #include "jet/database.h"
 #include "jet/error.h"
-#include "jet/query_definition.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_definition.h"
+#include "jet/queries/query_sql_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "jet/error.h"
-#include "jet/query_definition.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_definition.h"
+#include "jet/queries/query_sql_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "jet/error.h"
-#include "jet/query_definition.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_definition.h"
+#include "jet/queries/query_sql_text.h"
 #include "jet/writer/writer.h"
 #include "jet/writer/writer_query_text.h"
 

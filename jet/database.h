@@ -71,9 +71,10 @@ inline bool isAce(Version version) { return version >= Version::Ace12; }
 //   fresh catalogue has shown that the one kept from an earlier look was not stale (a table
 //   dropped and re-created in reused pages under an equal look is read again, not damage).
 // Rows that stream after read returned (a table's rows, a plain SELECT's) come from the
-// version read ran on: rowsOfOneVersion (jet/version_read.h) checks them as they end, and
-// fails with Error(Changed) when the file changed meanwhile, since rows already handed out
-// cannot be taken back. Aggregates are worked out inside read and need no such check.
+// version read ran on: they move on through VersionRead::advance (jet/version_read.h; a
+// table's rows through rowsOfOneVersion), which checks them as they end, and fails with
+// Error(Changed) when the file changed meanwhile, since rows already handed out cannot be
+// taken back. Aggregates are worked out inside read and need no such check.
 //
 // What it cannot see: a writer that stops half-way through a change for longer than
 // kStandStill (or, on a file idle for kWriterMayBeAtWork, longer than that) and then goes

@@ -1,6 +1,6 @@
 #include "jet/version_read.h"
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "jet/error.h"
 #include "jet/file/page_watch.h"
 
@@ -43,15 +43,11 @@ class RowsOfOneVersion : public RowCursor {
       : rows_(std::move(rows)), version_(std::move(version)) {}
 
   bool next() override {
-    bool more;
-    try {
-      more = rows_->next();
-    } catch (const base::Failure&) {
-      version_.rethrowFailure();
-    }
-    currentValues_ = rows_->values();
-    if (!more) version_.expectUnchanged();
-    return more;
+    return version_.advance([&] {
+      const bool more = rows_->next();
+      currentValues_ = rows_->values();
+      return more;
+    });
   }
   const Value& value(size_t i) const override { return rows_->value(i); }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/failure.h"
 #include "jet/file/byte_source.h"
 #include "jet/file/file_look.h"
 
@@ -27,21 +28,36 @@ class VersionRead {
   // Whether what was read can be handed out: the file has not changed and, when the read met
   // a writer at work, has then stood still for kStandStill (waiting for that if need be).
   bool heldStill() const;
-  // Throws Error(Changed) unless heldStill().
-  void expectUnchanged() const;
-  // Inside a catch: a failure of rows read from this version is Error(Changed) when the file
-  // changed (bytes of two versions can fail any check), else the failure as it is.
-  [[noreturn]] void rethrowFailure() const;
+  // Moves rows that stream from this version on: returns what next() returns (false at their
+  // end). A failure is Error(Changed) when the file changed (bytes of two versions can fail
+  // any check), else passed on as it is; the end is Error(Changed) unless heldStill(), since
+  // rows of two versions may already have been handed out and cannot be taken back.
+  // Every cursor over such rows moves through here, whatever its interface.
+  template <typename Next>
+  bool advance(Next&& next) const {
+    bool more;
+    try {
+      more = next();
+    } catch (const base::Failure&) {
+      rethrowFailure();
+    }
+    if (!more) expectUnchanged();
+    return more;
+  }
 
  private:
+  // Throws Error(Changed) unless heldStill().
+  void expectUnchanged() const;
+  // Inside a catch: Error(Changed) when the file changed, else the failure as it is.
+  [[noreturn]] void rethrowFailure() const;
+
   std::shared_ptr<const ByteSource> source_;
   FileLook look_;
   std::shared_ptr<PageWatch> watch_;  // null when no writer was at work as the read began
 };
 
-// Rows of a scan of a table opened inside the read that gave version, checked against it:
-// a failure or an end met after the file changed is Error(Changed), since rows of two
-// versions may already have been handed out and cannot be taken back.
+// Rows of a scan of a table opened inside the read that gave version, moved on through
+// version.advance().
 std::unique_ptr<RowCursor> rowsOfOneVersion(std::unique_ptr<RowCursor> rows, VersionRead version);
 
 }  // namespace jet

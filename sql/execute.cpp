@@ -110,31 +110,6 @@ std::unique_ptr<ResultSet> aggregate(const jet::Table& table, Plan& plan) {
   return std::make_unique<AggregateResult>(std::move(plan.columns), std::move(row));
 }
 
-// Rows that stream from one version of the file, checked against it as they end.
-class RowsOfOneVersion : public ResultSet {
- public:
-  RowsOfOneVersion(std::unique_ptr<ResultSet> rows, jet::VersionRead version)
-      : rows_(std::move(rows)), version_(std::move(version)) {}
-
-  const std::vector<ResultColumn>& columns() const override { return rows_->columns(); }
-  const jet::Value& value(size_t column) const override { return rows_->value(column); }
-
-  bool next() override {
-    bool more;
-    try {
-      more = rows_->next();
-    } catch (const base::Failure&) {
-      version_.rethrowFailure();
-    }
-    if (!more) version_.expectUnchanged();
-    return more;
-  }
-
- private:
-  std::unique_ptr<ResultSet> rows_;
-  jet::VersionRead version_;
-};
-
 // Rows pulled from a plan of operators.
 class PlannedResult : public ResultSet {
  public:
@@ -177,15 +152,6 @@ std::optional<SelectStatement> narrowForm(std::string_view statement) {
 }
 
 }  // namespace
-
-std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement,
-                                               const ParameterValues& parameters) {
-  std::unique_ptr<ResultSet> result;
-  jet::VersionRead version = database.readOneVersion(
-      [&](const jet::Database& tables) { result = execute(tables, statement, parameters); });
-  if (!result->streamsFromTable()) return result;
-  return std::make_unique<RowsOfOneVersion>(std::move(result), std::move(version));
-}
 
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
                                    const ParameterValues& parameters, ClockPtr clock) {

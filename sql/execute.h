@@ -3,6 +3,7 @@
 // subqueries) and UNION. A plain select or aggregate over one table runs as a tight loop of its
 // own (sql/plan.h); everything else as a plan of operators (sql/query_planner.h).
 // Anything that would write fails with sql::Error: files are never modified.
+// On a database file, sql/on_file/execute_on_one_version.h runs them on one version of it.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/table.h"
 #include "values/value.h"
 #include "sql/error.h"
 #include "sql/query_planner.h"
@@ -45,11 +46,5 @@ class ResultSet {
 std::unique_ptr<ResultSet> execute(const jet::TableSource& source, std::string_view statement,
                                    const ParameterValues& parameters = {},
                                    ClockPtr clock = nullptr);
-
-// The same on one version of a database file (jet::Database::readOneVersion): an aggregate is
-// worked out inside the read; the rows of a plain select stream after it and are checked as
-// they end, failing with jet::Error(Changed) when the file changed meanwhile.
-std::unique_ptr<ResultSet> executeOnOneVersion(jet::Database& database, std::string_view statement,
-                                               const ParameterValues& parameters = {});
 
 }  // namespace sql

@@ -2,7 +2,7 @@
 
 #include "base/utf.h"
 #include "jet/error.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_sql_text.h"
 #include "sql/error.h"
 #include "sql/query_parser.h"
 

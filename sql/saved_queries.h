@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "jet/table.h"
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 #include "sql/query_planner.h"
 
 namespace sql {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "jet/database.h"
-#include "jet/query_definition.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_definition.h"
+#include "jet/queries/query_sql_text.h"
 #include "jet/testing/mdb_export.h"
 #include "tools/tool_error.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 #include "values/value.h"
 
 namespace jet {

@@ -1,6 +1,6 @@
 #pragma once
 // Splits the SQL text of a query into the parts Access stores for it, the inverse of
-// jet/query_sql_text.h: what `mdbtool make` and tests write.
+// jet/queries/query_sql_text.h: what `mdbtool make` and tests write.
 //
 //   [PARAMETERS name type, ...;]
 //   SELECT [DISTINCT | DISTINCTROW] [TOP n [PERCENT]] columns [INTO table]
@@ -16,7 +16,7 @@
 
 #include <string_view>
 
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 
 namespace jet {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/database.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_sql_text.h"
 #include "jet/writer/writer.h"
 
 namespace jet {

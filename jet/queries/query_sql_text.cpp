@@ -1,4 +1,4 @@
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_sql_text.h"
 
 #include <cctype>
 #include <optional>

@@ -2,7 +2,7 @@
 // have.
 
 #include "jet/database.h"
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,8 +7,8 @@
 #include <regex>
 #include <set>
 
-#include "jet/query_definition.h"
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_definition.h"
+#include "jet/queries/query_sql_text.h"
 #include "jet/test_corpus.h"
 #include "jet/testing/json.h"
 #include "jet/writer/writer.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "jet/query_definition.h"
+#include "jet/queries/query_definition.h"
 
 namespace jet {
 

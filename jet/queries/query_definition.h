@@ -1,8 +1,8 @@
 #pragma once
 // Saved queries as Access stores them: a catalogue row (MSysObjects, Type 5) and, in
 // MSysQueries, one row per part of the statement (its sources, output columns, joins,
-// conditions, ...). Access keeps no SQL text for most kinds of query; jet/query_sql_text.h
-// rebuilds the text it shows from this definition.
+// conditions, ...). Access keeps no SQL text for most kinds of query;
+// jet/queries/query_sql_text.h rebuilds the text it shows from this definition.
 //
 // Every failure is a jet::Error naming the query; rows that contradict themselves or exceed
 // what any query can hold are Corrupt.

@@ -1,7 +1,7 @@
 // The SQL text rebuilt from stored definitions, for shapes the files made by Access do not
 // all show: combined predicates, nested joins, names that need brackets, every kind.
 
-#include "jet/query_sql_text.h"
+#include "jet/queries/query_sql_text.h"
 
 #include <gtest/gtest.h>
 
