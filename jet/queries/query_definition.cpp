@@ -9,64 +9,20 @@
 #include "base/utf.h"
 #include "jet/error.h"
 #include "jet/format.h"
+#include "jet/queries/query_storage.h"
 
 namespace jet {
 
 namespace {
 
-constexpr uint32_t kCatalogueKindMask = 0xF0;
-constexpr uint32_t kCatalogueHidden = 0x08;
-
-// What each row of MSysQueries describes; 0 and kEnd mark a query's first and last row.
-namespace attribute {
-constexpr int kKind = 1;
-constexpr int kParameter = 2;
-constexpr int kOptions = 3;
-constexpr int kSourceDatabase = 4;
-constexpr int kSource = 5;
-constexpr int kColumn = 6;
-constexpr int kJoin = 7;
-constexpr int kWhere = 8;
-constexpr int kGroupBy = 9;
-constexpr int kHaving = 10;
-constexpr int kOrderBy = 11;
-constexpr int kEnd = 255;
-}  // namespace attribute
+using query_storage::kCatalogueHidden;
+using query_storage::kCatalogueKindMask;
+using query_storage::kindFromCatalogue;
+using query_storage::kindFromKindRow;
+namespace attribute = query_storage::attribute;
 
 [[noreturn]] void fail(const std::string& query, const std::string& detail) {
   throw Error(ErrorCode::Corrupt, "saved query '" + query + "': " + detail);
-}
-
-// The kind as the attribute-1 row numbers it.
-std::optional<QueryKind> kindFromKindRow(uint16_t flag) {
-  switch (flag) {
-    case 1: return QueryKind::Select;
-    case 2: return QueryKind::MakeTable;
-    case 3: return QueryKind::Append;
-    case 4: return QueryKind::Update;
-    case 5: return QueryKind::Delete;
-    case 6: return QueryKind::Crosstab;
-    case 7: return QueryKind::DataDefinition;
-    case 8: return QueryKind::PassThrough;
-    case 9: return QueryKind::Union;
-    default: return std::nullopt;
-  }
-}
-
-// The kind as the catalogue's Flags give it, for queries without an attribute-1 row.
-std::optional<QueryKind> kindFromCatalogue(uint32_t flags) {
-  switch (flags & kCatalogueKindMask) {
-    case 0x00: return QueryKind::Select;
-    case 0x10: return QueryKind::Crosstab;
-    case 0x20: return QueryKind::Delete;
-    case 0x30: return QueryKind::Update;
-    case 0x40: return QueryKind::Append;
-    case 0x50: return QueryKind::MakeTable;
-    case 0x60: return QueryKind::DataDefinition;
-    case 0x70: return QueryKind::PassThrough;
-    case 0x80: return QueryKind::Union;
-    default: return std::nullopt;
-  }
 }
 
 // A statement stored whole may end with a NUL or a line break, which are no part of it.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "jet/queries/query_storage.h"
 #include "jet/writer/writer.h"
 
 namespace jet {
@@ -670,21 +671,6 @@ QueryRow row(int attribute, uint32_t order, std::string name1 = {}, std::string 
   return {attribute, order, std::move(name1), std::move(name2), std::move(expression), flag, extra};
 }
 
-uint16_t kindCode(QueryKind kind) {
-  switch (kind) {
-    case QueryKind::Select: return 1;
-    case QueryKind::MakeTable: return 2;
-    case QueryKind::Append: return 3;
-    case QueryKind::Update: return 4;
-    case QueryKind::Delete: return 5;
-    case QueryKind::Crosstab: return 6;
-    case QueryKind::DataDefinition: return 7;
-    case QueryKind::PassThrough: return 8;
-    case QueryKind::Union: return 9;
-  }
-  return 1;
-}
-
 }  // namespace
 
 QueryDefinition splitQueryText(std::string_view sql) {
@@ -739,53 +725,46 @@ QueryDefinition splitQueryText(std::string_view sql) {
 }
 
 std::vector<QueryRow> storedQueryRows(const QueryDefinition& query) {
+  namespace attribute = query_storage::attribute;
   std::vector<QueryRow> rows;
-  rows.push_back(row(0, 1));
-  rows.push_back(row(1, 1, query.kind == QueryKind::PassThrough ? query.connect : query.target,
-                     query.targetDatabase, query.statement, kindCode(query.kind)));
+  rows.push_back(row(attribute::kStart, 1));
+  rows.push_back(
+      row(attribute::kKind, 1, query.kind == QueryKind::PassThrough ? query.connect : query.target,
+          query.targetDatabase, query.statement, query_storage::codesOf(query.kind).kindRow));
   uint32_t order = 0;
   for (const QueryParameter& parameter : query.parameters)
-    rows.push_back(row(2, ++order, parameter.name, {}, {}, parameter.type, parameter.textSize));
+    rows.push_back(row(attribute::kParameter, ++order, parameter.name, {}, {}, parameter.type,
+                       parameter.textSize));
   if (query.options != 0 || !query.top.empty())
-    rows.push_back(row(3, 1, query.top, {}, {}, query.options));
+    rows.push_back(row(attribute::kOptions, 1, query.top, {}, {}, query.options));
   if (!query.sourceDatabase.empty() || !query.sourceConnect.empty())
-    rows.push_back(row(4, 1, query.sourceDatabase, {}, query.sourceConnect));
+    rows.push_back(
+        row(attribute::kSourceDatabase, 1, query.sourceDatabase, {}, query.sourceConnect));
   order = 0;
   for (const QuerySource& source : query.sources)
-    rows.push_back(row(5, ++order, source.name, source.alias, source.expression));
+    rows.push_back(row(attribute::kSource, ++order, source.name, source.alias, source.expression));
   order = 0;
   for (const QueryColumn& column : query.columns)
-    rows.push_back(row(6, ++order, column.alias, column.target, column.expression, column.flag));
+    rows.push_back(row(attribute::kColumn, ++order, column.alias, column.target, column.expression,
+                       column.flag));
   order = 0;
   for (const QueryJoin& join : query.joins) {
-    rows.push_back(
-        row(7, ++order, join.left, join.right, join.condition, static_cast<uint16_t>(join.type)));
+    rows.push_back(row(attribute::kJoin, ++order, join.left, join.right, join.condition,
+                       static_cast<uint16_t>(join.type)));
   }
-  if (!query.where.empty()) rows.push_back(row(8, 1, {}, {}, query.where));
+  if (!query.where.empty()) rows.push_back(row(attribute::kWhere, 1, {}, {}, query.where));
   order = 0;
   for (const QueryGroupItem& item : query.groupBy)
-    rows.push_back(row(9, ++order, {}, {}, item.expression, item.flag));
-  if (!query.having.empty()) rows.push_back(row(10, 1, {}, {}, query.having));
+    rows.push_back(row(attribute::kGroupBy, ++order, {}, {}, item.expression, item.flag));
+  if (!query.having.empty()) rows.push_back(row(attribute::kHaving, 1, {}, {}, query.having));
   order = 0;
   for (const QueryOrderItem& item : query.orderBy)
-    rows.push_back(row(11, ++order, item.descending ? "D" : "", {}, item.expression));
-  rows.push_back(row(255, 1));
+    rows.push_back(
+        row(attribute::kOrderBy, ++order, item.descending ? "D" : "", {}, item.expression));
+  rows.push_back(row(attribute::kEnd, 1));
   return rows;
 }
 
-uint32_t catalogueFlags(QueryKind kind) {
-  switch (kind) {
-    case QueryKind::Select: return 0x00;
-    case QueryKind::Crosstab: return 0x10;
-    case QueryKind::Delete: return 0x20;
-    case QueryKind::Update: return 0x30;
-    case QueryKind::Append: return 0x40;
-    case QueryKind::MakeTable: return 0x50;
-    case QueryKind::DataDefinition: return 0x60;
-    case QueryKind::PassThrough: return 0x70;
-    case QueryKind::Union: return 0x80;
-  }
-  return 0;
-}
+uint32_t catalogueFlags(QueryKind kind) { return query_storage::codesOf(kind).catalogueFlags; }
 
 }  // namespace jet
