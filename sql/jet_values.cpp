@@ -1,9 +1,11 @@
 #include "sql/jet_values.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -397,12 +399,31 @@ bool matchesLike(std::string_view text, std::string_view pattern) {
   return likeAt(folded(text), 0, folded(pattern), 0, 0);
 }
 
+namespace {
+
+// A double's bits, mixed so that every bit counts (std::hash<double> hashes the bytes, slowly).
+size_t hashNumber(double number) {
+  uint64_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdull;
+  bits ^= bits >> 33;
+  return static_cast<size_t>(bits);
+}
+
+}  // namespace
+
 size_t hashValue(const jet::Value& value) {
   if (jet::isNull(value)) return 0x9e3779b9;
   if (const auto* text = std::get_if<std::string>(&value)) {
     size_t h = 1469598103934665603ull;
     for (size_t at = 0; at < text->size();) {
-      h = (h ^ base::foldCase(base::nextCodePoint(*text, at))) * 1099511628211ull;
+      // ASCII folds as foldCase folds it, without decoding.
+      const auto byte = static_cast<unsigned char>((*text)[at]);
+      const char32_t folded = byte < 0x80 ? (byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte)
+                                          : base::foldCase(base::nextCodePoint(*text, at));
+      if (byte < 0x80) ++at;
+      h = (h ^ folded) * 1099511628211ull;
     }
     return h;
   }
@@ -416,16 +437,21 @@ size_t hashValue(const jet::Value& value) {
   }
   if (const auto* whole = std::get_if<int64_t>(&value)) {
     // Whole numbers up to 2^53 hash as the Double they equal, so 1 and 1.0 meet.
-    return std::hash<double>()(static_cast<double>(*whole));
+    return hashNumber(static_cast<double>(*whole));
   }
   const double number = toDouble(value);
-  return std::hash<double>()(number == 0 ? 0.0 : number);
+  return hashNumber(number == 0 ? 0.0 : number);
 }
 
 bool sameForGrouping(const jet::Value& a, const jet::Value& b) {
   if (jet::isNull(a) || jet::isNull(b)) return jet::isNull(a) && jet::isNull(b);
   if (a.index() == b.index() && std::holds_alternative<int64_t>(a)) {
     return std::get<int64_t>(a) == std::get<int64_t>(b);
+  }
+  // Text of the same bytes is the same text, whatever the rules for case.
+  if (const auto* text = std::get_if<std::string>(&a)) {
+    const auto* other = std::get_if<std::string>(&b);
+    if (other && *text == *other) return true;
   }
   const auto order = compareValues(a, b);
   return order && *order == 0;

@@ -105,6 +105,21 @@ jet::Value numberValue(const Expr& expr) {
   return readNumberPrefix(text).value;
 }
 
+// Whether coerce would hand the value back as it is: most values, and copying each costs.
+bool fitsAsIs(const jet::Value& value, jet::DataType type) {
+  using T = jet::DataType;
+  if (jet::isNull(value)) return true;
+  switch (type) {
+    case T::Single: return std::holds_alternative<float>(value);
+    case T::Double: return std::holds_alternative<double>(value);
+    case T::Byte:
+    case T::Integer:
+    case T::Long:
+    case T::BigInt: return std::holds_alternative<int64_t>(value);
+    default: return true;
+  }
+}
+
 // A value converted to the type an aggregate was made for.
 jet::Value coerce(const jet::Value& value, jet::DataType type) {
   using T = jet::DataType;
@@ -128,7 +143,13 @@ class StandardAggregate : public GroupAggregate {
  public:
   StandardAggregate(AggregateSetup setup, jet::DataType input)
       : setup_(std::move(setup)), input_(input) {}
-  void step(const jet::Value& value) override { setup_.aggregate->step(coerce(value, input_)); }
+  void step(const jet::Value& value) override {
+    if (fitsAsIs(value, input_)) {
+      setup_.aggregate->step(value);
+    } else {
+      setup_.aggregate->step(coerce(value, input_));
+    }
+  }
   jet::Value finish() const override { return setup_.aggregate->finish(); }
 
  private:
