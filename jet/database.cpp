@@ -73,6 +73,11 @@ class FileDatabase : public Database {
     throw unknownTableError(name);
   }
 
+  std::shared_ptr<const TableSource> otherDatabase(const std::string& path,
+                                                   const base::SecretText& connect) const override {
+    return links_.openOther(path, connect);
+  }
+
   VersionRead readOneVersion(const std::function<void(const Database&)>& read) override {
     // The back ends of linked tables count as part of the file: a read that saw one change
     // runs again too. They are let go of afterwards, so that other programs may delete them.

@@ -18,14 +18,16 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          base::equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// "MS Access;PWD=secret" gives "secret"; the value runs to the next ';'.
-base::SecretText passwordIn(const std::string& connect) {
+// "MS Access;PWD=secret" gives "secret" for "PWD="; the value runs to the next ';'. Blanks
+// around a setting's name are Access's own ("dBASE IV; DATABASE=C:\data").
+base::SecretText settingIn(const std::string& connect, std::string_view name) {
   size_t at = 0;
   while (at < connect.size()) {
     size_t end = connect.find(';', at);
     if (end == std::string::npos) end = connect.size();
-    const std::string_view part = std::string_view(connect).substr(at, end - at);
-    if (startsWithIgnoringCase(part, "PWD=")) return base::SecretText(part.substr(4));
+    std::string_view part = std::string_view(connect).substr(at, end - at);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    if (startsWithIgnoringCase(part, name)) return base::SecretText(part.substr(name.size()));
     at = end + 1;
   }
   return {};
@@ -95,29 +97,18 @@ std::unique_ptr<Table> LinkedTables::open(const CatalogueEntry& link) const {
                                             "held in memory.");
   }
   const std::string& foreignName = link.foreignName.empty() ? link.name : link.foreignName;
-  OpenOptions targetOptions = options_;
-  targetOptions.password = passwordIn(connect);
-  targetOptions.linkChain.push_back(chainKey(frontEnd_, link.name));
-  if (targetOptions.linkChain.size() > kMostLinksFollowed) {
-    throw Error(ErrorCode::Unsupported, "The table '" + link.name +
-                                            "' is linked on through more than " +
-                                            std::to_string(kMostLinksFollowed) +
-                                            " databases; the links go round in a loop.");
-  }
-
-  auto source = openLinkTarget(link.linkedDatabase,
-                               linkTargetPaths(link.linkedDatabase, frontEnd_, options_.linkRemaps),
-                               options_.listLinkSearch);
-  const std::string targetPath = source->name();
-  if (inChain(targetOptions.linkChain, chainKey(targetPath, foreignName))) {
+  Target target = locate(link.linkedDatabase, connect, chainKey(frontEnd_, link.name),
+                         "The table '" + link.name + "' is linked on");
+  const std::string targetPath = target.source->name();
+  if (inChain(target.options.linkChain, chainKey(targetPath, foreignName))) {
     throw Error(ErrorCode::Unsupported, "The table '" + link.name + "' is linked to '" +
                                             foreignName + "' in '" + targetPath +
                                             "', which links back to it: the links go round "
                                             "in a loop.");
   }
-  const auto target = Database::openSource(std::move(source), targetOptions);
+  const auto backEnd = Database::openSource(std::move(target.source), target.options);
   std::unique_ptr<Table> table;
-  VersionRead version = target->readOneVersion([&](const Database& tables) {
+  VersionRead version = backEnd->readOneVersion([&](const Database& tables) {
     try {
       table = tables.openTable(foreignName);
     } catch (const Error& error) {
@@ -132,6 +123,49 @@ std::unique_ptr<Table> LinkedTables::open(const CatalogueEntry& link) const {
   });
   opened_.push_back(std::move(version));
   return std::make_unique<LinkedTable>(link.name, std::move(table));
+}
+
+LinkedTables::Target LinkedTables::locate(const std::string& storedPath, const std::string& connect,
+                                          const std::string& chainEntry,
+                                          const std::string& what) const {
+  Target target;
+  target.options = options_;
+  target.options.password = settingIn(connect, "PWD=");
+  target.options.linkChain.push_back(chainEntry);
+  if (target.options.linkChain.size() > kMostLinksFollowed) {
+    throw Error(ErrorCode::Unsupported, what + " through more than " +
+                                            std::to_string(kMostLinksFollowed) +
+                                            " databases; the links go round in a loop.");
+  }
+  target.source =
+      openLinkTarget(storedPath, linkTargetPaths(storedPath, frontEnd_, options_.linkRemaps),
+                     options_.listLinkSearch);
+  return target;
+}
+
+std::unique_ptr<Database> LinkedTables::openOther(const std::string& path,
+                                                  const base::SecretText& connect) const {
+  const std::string& text = connect.text();
+  std::string stored = path;
+  if (stored.empty()) stored = settingIn(text, "DATABASE=").text();
+  const std::string kind = sourceKind(text);
+  if (!kind.empty() && !startsWithIgnoringCase(kind, "MS Access")) {
+    throw Error(ErrorCode::Unsupported, "FROM ... IN names a database of the kind '" + kind +
+                                            "' ('" + stored + "'): only Access files are read.");
+  }
+  if (stored.empty()) {
+    throw Error(ErrorCode::Unsupported, "FROM ... IN names no database file.");
+  }
+  if (!options_.followLinks) {
+    throw Error(ErrorCode::Unsupported,
+                "FROM ... IN names the database '" + stored +
+                    "', and other databases are not opened from a database held in memory.");
+  }
+  Target target = locate(stored, text, chainKey(frontEnd_, "IN " + stored),
+                         "FROM ... IN '" + stored + "' reaches its tables");
+  auto other = Database::openSource(std::move(target.source), target.options);
+  opened_.push_back(other->readOneVersion([](const Database&) {}));
+  return other;
 }
 
 void LinkedTables::forget() { opened_.clear(); }

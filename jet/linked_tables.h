@@ -27,6 +27,13 @@ class LinkedTables {
   // message holds the stored password.
   std::unique_ptr<Table> open(const CatalogueEntry& link) const;
 
+  // The database a statement names with FROM ... IN: path as written (found as a link's back
+  // end is) and the connect text in brackets, "MS Access;PWD=..." or, with an empty path,
+  // "MS Access;DATABASE=path". Read-only, as it is now. Throws as open() does; Unsupported for
+  // a database of another kind (dBASE, Excel, ...).
+  std::unique_ptr<Database> openOther(const std::string& path,
+                                      const base::SecretText& connect) const;
+
   // Lets go of the back ends opened so far (the tables handed out keep what they read from).
   void forget();
   // Whether a back end opened since the last forget() no longer looks as it did then: what
@@ -34,6 +41,15 @@ class LinkedTables {
   bool changed() const;
 
  private:
+  struct Target {
+    std::unique_ptr<ByteSource> source;
+    OpenOptions options;  // the password connect gives, and the longer chain
+  };
+  // Finds the file at storedPath with the password in connect; chainEntry is what this step
+  // adds to the loop guard's chain, named as `what` when the chain grows too long.
+  Target locate(const std::string& storedPath, const std::string& connect,
+                const std::string& chainEntry, const std::string& what) const;
+
   std::string frontEnd_;
   OpenOptions options_;
   mutable std::vector<VersionRead> opened_;  // the version of each back end read

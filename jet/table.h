@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/secret.h"
 #include "base/utf.h"
+#include "jet/error.h"
 #include "values/value.h"
 
 namespace jet {
@@ -69,6 +71,14 @@ class TableSource {
   virtual ~TableSource() = default;
   // Names are compared without regard to case. Throws jet::Error (UnknownTable) if absent.
   virtual std::unique_ptr<Table> openTable(std::string_view name) const = 0;
+  // The tables of the other database a statement names (FROM ... IN): a database file finds
+  // it as a linked table's back end is (jet/linked_tables.h). Where there is none to reach,
+  // as here, throws Error(Unsupported).
+  virtual std::shared_ptr<const TableSource> otherDatabase(const std::string& path,
+                                                           const base::SecretText&) const {
+    throw Error(ErrorCode::Unsupported, "FROM ... IN names the database '" + path +
+                                            "', which cannot be reached from here.");
+  }
 };
 
 }  // namespace jet

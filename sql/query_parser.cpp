@@ -326,6 +326,7 @@ class QueryParser {
       do {
         select.from.push_back(parseJoined());
       } while (takeSymbol(","));
+      if (peek().isKeyword("IN")) select.fromDatabase = parseOtherDatabase();
     }
     if (takeKeyword("WHERE")) select.where = parseExpression();
     if (takeKeyword("GROUP")) {
@@ -419,9 +420,37 @@ class QueryParser {
     }
     if (!isNameToken(peek())) failExpected(peek(), "a table name");
     item.name = take().text;
-    if (peek().isKeyword("IN")) failUnsupported("Tables of other databases (FROM ... IN) are");
     parseAlias(item);
     return item;
+  }
+
+  // IN 'path', IN 'path' 'type;', IN '' [type; DATABASE=path], IN 'path' [MS Access;PWD=...]
+  // or IN OtherDB.mdb, after the whole FROM clause, as Access writes it: one other database
+  // for all its tables.
+  OtherDatabase parseOtherDatabase() {
+    take();
+    OtherDatabase database;
+    if (peek().kind == TokenKind::String) {
+      database.path = take().text;
+      if (peek().kind == TokenKind::String ||
+          (peek().kind == TokenKind::Identifier && peek().bracketed)) {
+        database.connect = take().text;
+      }
+    } else if (isName(peek())) {
+      database.path = take().text;
+      while (peek().isSymbol(".") && isName(peek(1))) {
+        database.path += take().text;
+        database.path += take().text;
+      }
+    } else {
+      failExpected(peek(), "the database after FROM ... IN");
+    }
+    for (std::string_view word : {",", "INNER", "LEFT", "RIGHT", "JOIN"}) {
+      if (peek().isSymbol(word) || peek().isKeyword(word)) {
+        failUnsupported("FROM ... IN before the end of the FROM clause is");
+      }
+    }
+    return database;
   }
 
   void parseAlias(FromItem& item) {
@@ -476,6 +505,8 @@ class QueryParser {
           goto next;
         }
       }
+      // IN without '(' is FROM ... IN after a join's ON condition.
+      if (peek().isKeyword("IN") && !peek(1).isSymbol("(")) return left;
       {
         bool negated = false;
         if (peek().isKeyword("NOT") && (peek(1).isKeyword("LIKE") || peek(1).isKeyword("BETWEEN") ||

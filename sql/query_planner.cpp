@@ -277,10 +277,10 @@ class Planner {
 
   // ---- FROM ----
 
-  Relation relationOf(const FromItem& item) {
+  Relation relationOf(const FromItem& item, const jet::TableSource& tables) {
     switch (item.kind) {
       case FromItem::Kind::Table: {
-        std::shared_ptr<const jet::Table> table = source_.openTable(item.name);
+        std::shared_ptr<const jet::Table> table = tables.openTable(item.name);
         Relation relation;
         relation.sources = 1;
         auto read = std::make_shared<std::vector<bool>>(table->columns().size(), false);
@@ -308,8 +308,8 @@ class Planner {
       }
       case FromItem::Kind::Join: break;
     }
-    Relation left = relationOf(*item.left);
-    Relation right = relationOf(*item.right);
+    Relation left = relationOf(*item.left, tables);
+    Relation right = relationOf(*item.right, tables);
     const JoinSide side = item.join == JoinKind::Left    ? JoinSide::Left
                           : item.join == JoinKind::Right ? JoinSide::Right
                                                          : JoinSide::Inner;
@@ -412,9 +412,15 @@ class Planner {
   // between the rows so far and the next source become that join's keys, and leave `where`.
   Relation fromClause(const Select& select, std::vector<ExprPtr>& where) {
     if (select.from.empty()) return Relation{{}, [] { return oneEmptyRow(); }, 0};
-    Relation relation = relationOf(select.from[0]);
+    // FROM ... IN: the tables are the other database's, opened as long as the plan is made.
+    std::shared_ptr<const jet::TableSource> other;
+    if (const auto& database = select.fromDatabase) {
+      other = source_.otherDatabase(database->path, base::SecretText(database->connect));
+    }
+    const jet::TableSource& tables = other ? *other : source_;
+    Relation relation = relationOf(select.from[0], tables);
     for (size_t i = 1; i < select.from.size(); ++i) {
-      Relation next = relationOf(select.from[i]);
+      Relation next = relationOf(select.from[i], tables);
       JoinTerms split = splitJoinTerms(where, readsOnly(relation.scope, next.scope));
       std::vector<ExprPtr> keys;
       for (const JoinKeyTerm& key : split.keys) keys.push_back(key.term);
@@ -483,8 +489,8 @@ class Planner {
         }
         if (enclosing_ && enclosing_->sees(expr.column)) {
           // A field of an enclosing query: its value for the enclosing row, bound per run.
-          Compiled outer = enclosing_->planner->compile(expr, *enclosing_->scope,
-                                                        enclosing_->grouping);
+          Compiled outer =
+              enclosing_->planner->compile(expr, *enclosing_->scope, enclosing_->grouping);
           return {correlation_->bind(std::move(outer.fn)), outer.type};
         }
         return parameter(expr);
@@ -656,8 +662,7 @@ class Planner {
 
   // A subquery planned as a query of its own, whose names not found there are looked for in
   // the query it sits in (and on outwards); with its value's type.
-  std::pair<std::shared_ptr<Subquery>, jet::DataType> subquery(const Expr& expr,
-                                                               const Scope& scope,
+  std::pair<std::shared_ptr<Subquery>, jet::DataType> subquery(const Expr& expr, const Scope& scope,
                                                                const Grouping* grouping) {
     Planner inner(source_, parameters_, missing_, clock_);
     inner.declared_ = declared_;
@@ -1189,7 +1194,7 @@ class Planner {
     }
   };
   const Enclosing* enclosing_ = nullptr;
-  std::shared_ptr<Correlation> correlation_;     // what a subquery reads of the enclosing row
+  std::shared_ptr<Correlation> correlation_;  // what a subquery reads of the enclosing row
   ClockPtr clock_;
   std::map<std::string, std::string> declared_;  // parameter key -> type as declared
   bool numberRows_ = false;  // FROM sources carry their records' ordinals (DISTINCTROW)

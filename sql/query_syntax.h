@@ -73,6 +73,14 @@ struct OrderItem {
   bool descending = false;
 };
 
+// FROM ... IN: the database every table of a FROM clause is in, when it is not this one. The
+// path as written, and the text in brackets or the second string (a type, "MS Access;PWD=...",
+// "dBASE IV; DATABASE=path"); either may be empty.
+struct OtherDatabase {
+  std::string path;
+  std::string connect;
+};
+
 struct Select {
   bool distinct = false;
   bool distinctRow = false;
@@ -80,6 +88,7 @@ struct Select {
   bool topPercent = false;
   std::vector<SelectColumn> columns;
   std::vector<FromItem> from;  // joined by commas; none: one row without columns
+  std::optional<OtherDatabase> fromDatabase;
   ExprPtr where, having;
   std::vector<ExprPtr> groupBy;
 };

@@ -71,6 +71,18 @@ SavedQueries::SavedQueries(const jet::TableSource& tables, ParameterValues param
       parameters_(std::move(parameters)),
       clock_(clock ? std::move(clock) : std::make_shared<StatementClock>()) {}
 
+SavedQueries::SavedQueries(std::shared_ptr<const jet::TableSource> tables,
+                           ParameterValues parameters, ClockPtr clock)
+    : kept_(std::move(tables)),
+      tables_(*kept_),
+      parameters_(std::move(parameters)),
+      clock_(std::move(clock)) {}
+
+std::shared_ptr<const jet::TableSource> SavedQueries::otherDatabase(
+    const std::string& path, const base::SecretText& connect) const {
+  return std::make_shared<SavedQueries>(tables_.otherDatabase(path, connect), parameters_, clock_);
+}
+
 const std::vector<jet::QueryDefinition>& SavedQueries::definitions() const {
   if (!definitions_) {
     auto read = std::make_unique<std::vector<jet::QueryDefinition>>();

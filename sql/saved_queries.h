@@ -21,16 +21,23 @@ class SavedQueries : public jet::TableSource {
   // it plans read the one clock of the statement they serve.
   SavedQueries(const jet::TableSource& tables, ParameterValues parameters = {},
                ClockPtr clock = nullptr);
+  // The same over tables it keeps.
+  SavedQueries(std::shared_ptr<const jet::TableSource> tables, ParameterValues parameters,
+               ClockPtr clock);
 
   // A select, union or crosstab query as a table. Fails with sql::Error: WriteStatement for
   // action, data-definition and pass-through queries (never run),
   // MissingParameters, and whatever planning its SQL fails with; jet::Error(UnknownTable)
   // when the name is neither a table nor a query.
   std::unique_ptr<jet::Table> openTable(std::string_view name) const override;
+  // The other database's tables and saved queries, with the same parameter values.
+  std::shared_ptr<const jet::TableSource> otherDatabase(
+      const std::string& path, const base::SecretText& connect) const override;
 
  private:
   const std::vector<jet::QueryDefinition>& definitions() const;
 
+  std::shared_ptr<const jet::TableSource> kept_;  // when the tables are its own
   const jet::TableSource& tables_;
   ParameterValues parameters_;
   ClockPtr clock_;

@@ -151,6 +151,16 @@ expect "sum through a link to the file beside the front end" 0 "$work/want" \
   mdbtool query "$work/front.mdb" "select sum(人数) from 人口表"
 expect_error "bad remap" "--remap needs FROM=TO" mdbtool --remap C: tables "$work/front.mdb"
 
+# FROM ... IN: a table of another file, found from the front end's folder as a back end is,
+# with the password the statement gives.
+printf '12\n' >"$work/want"
+expect "sum from another database" 0 "$work/want" \
+  mdbtool query "$work/front.mdb" "select sum(人数) from 人口表 in 'backs/be.mdb' [MS Access;PWD=Pw1]"
+expect_error "another database without its password" "mdbtool: Not a valid password." \
+  mdbtool query "$work/front.mdb" "select sum(人数) from 人口表 in 'backs/be.mdb'"
+expect_error "another database that is missing" "mdbtool: Could not find file 'backs/none.mdb'." \
+  mdbtool query "$work/front.mdb" "select sum(人数) from 人口表 in 'backs/none.mdb'"
+
 mdbtool --help >"$work/out" 2>&1 || fail "--help: exit status $?"
 for word in tables export query queries make generate --codepage decimal --remap link; do
   grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
