@@ -166,7 +166,8 @@ TEST(DateFunctions, TheSystemClockGivesTheLocalTimeToTheSecond) {
   const std::string now = evaluate("now()");
   const std::string today = evaluate("date()");
   const jet::DateTime after = localNow();
-  EXPECT_EQ(before.days, std::floor(before.days * 86400) / 86400);  // whole seconds
+  // Whole seconds; the day fraction of a whole second is not exact in binary.
+  EXPECT_NEAR(before.days * 86400, std::round(before.days * 86400), 1e-3);
   EXPECT_LE(*jet::calendarText(before, false), now);
   EXPECT_GE(*jet::calendarText(after, false), now);
   // Around midnight the readings may straddle it: either day is right then.
