@@ -127,6 +127,13 @@ char32_t foldCase(char32_t c) {
   return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
 }
 
+std::string foldedText(std::string_view utf8) {
+  std::string folded;
+  folded.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) appendUtf8(folded, foldCase(nextCodePoint(utf8, at)));
+  return folded;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {

@@ -21,6 +21,10 @@ char32_t nextCodePoint(std::string_view utf8, size_t& pos);
 // one that folds only to several (ß), is returned unchanged.
 char32_t foldCase(char32_t c);
 
+// The text with every character case-folded as above: equal keys for texts equal without
+// regard to case.
+std::string foldedText(std::string_view utf8);
+
 // Compares two UTF-8 texts for equality without regard to case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -30,14 +30,6 @@ void stepAll(States& states, const std::vector<AggregateSpec>& specs, const jet:
   }
 }
 
-std::string foldedName(std::string_view name) {
-  std::string out;
-  for (size_t at = 0; at < name.size();) {
-    base::appendUtf8(out, base::foldCase(base::nextCodePoint(name, at)));
-  }
-  return out;
-}
-
 constexpr size_t kNoColumn = static_cast<size_t>(-1);
 
 // Takes the records in, then works the rows out. Columns are numbered as headings are met
@@ -48,7 +40,7 @@ class PivotBuilder {
       : spec_(spec), fixed_(fixed) {
     if (fixed_) {
       for (size_t i = 0; i < fixed_->size(); ++i) {
-        byName_.emplace(foldedName((*fixed_)[i].name), i);  // the first of equal names wins
+        byName_.emplace(base::foldedText((*fixed_)[i].name), i);  // the first of equal names wins
       }
     }
   }
@@ -163,7 +155,7 @@ class PivotBuilder {
     if (known != columns_.end()) return known->second;
     size_t column = kNoColumn;
     if (fixed_) {
-      const auto named = byName_.find(foldedName(headingName(value)));
+      const auto named = byName_.find(base::foldedText(headingName(value)));
       if (named != byName_.end()) column = named->second;
     } else {
       met_.push_back({value, headingName(value)});

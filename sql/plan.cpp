@@ -15,16 +15,6 @@ namespace {
 // Jet's names for result columns that have neither an alias nor a column's name.
 constexpr int kFirstExpressionNumber = 1000;
 
-// The name with every character case-folded: equal keys for names equal without regard to case.
-std::string foldedName(std::string_view name) {
-  std::string folded;
-  folded.reserve(name.size());
-  for (size_t at = 0; at < name.size();) {
-    base::appendUtf8(folded, base::foldCase(base::nextCodePoint(name, at)));
-  }
-  return folded;
-}
-
 class Binder {
  public:
   Binder(const SelectStatement& statement, const jet::Table& table)
@@ -113,7 +103,7 @@ class Binder {
     if (!plan_.aggregated) return;
     std::unordered_set<std::string> taken;
     for (const SelectItem& item : statement_.items) {
-      if (item.alias) taken.insert(foldedName(*item.alias));
+      if (item.alias) taken.insert(base::foldedText(*item.alias));
     }
     int number = kFirstExpressionNumber;
     for (size_t i = 0; i < statement_.items.size(); ++i) {
@@ -121,7 +111,7 @@ class Binder {
       std::string name;
       do {
         name = "Expr" + std::to_string(number++);
-      } while (taken.count(foldedName(name)) != 0);
+      } while (taken.count(base::foldedText(name)) != 0);
       plan_.columns[i].name = name;
     }
   }

@@ -38,14 +38,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string lowerFolded(std::string_view text) {
-  std::string folded;
-  for (size_t at = 0; at < text.size();) {
-    base::appendUtf8(folded, base::foldCase(base::nextCodePoint(text, at)));
-  }
-  return folded;
-}
-
 // #m/d/yyyy#, #m/d/yy# (00-29: 2000s, 30-99: 1900s), #yyyy-mm-dd#, each with an optional
 // time "h:mm[:ss] [AM|PM]"; or a time alone.
 jet::Value parseDateLiteral(const std::string& text, Position position) {
@@ -645,7 +637,7 @@ class QueryParser {
     auto expr = std::make_shared<Expr>();
     expr->kind = Expr::Kind::Binary;
     expr->position = position;
-    expr->text = left->text + " " + lowerFolded(op) + " " + right->text;
+    expr->text = left->text + " " + base::foldedText(op) + " " + right->text;
     expr->op = std::move(op);
     expr->args = {std::move(left), std::move(right)};
     return expr;
@@ -759,7 +751,7 @@ class QueryParser {
       expr->column.qualifier += (i ? "!" : "") + parts[i];
     }
     expr->op = spelled;  // the name as written, without brackets: a parameter's name
-    expr->text = lowerFolded(spelled);
+    expr->text = base::foldedText(spelled);
     return expr;
   }
 
@@ -772,7 +764,7 @@ class QueryParser {
     bool aggregate = false;
     for (std::string_view name : kAggregates) aggregate = aggregate || expr->op == name;
     expr->kind = aggregate ? Expr::Kind::Aggregate : Expr::Kind::Function;
-    std::string text = lowerFolded(expr->op) + "(";
+    std::string text = base::foldedText(expr->op) + "(";
     if (aggregate && peek().isKeyword("DISTINCT")) {
       failUnsupported(expr->op + "(DISTINCT ...) is");
     }

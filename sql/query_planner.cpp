@@ -24,14 +24,6 @@ namespace {
 
 constexpr int kFirstExpressionNumber = 1000;
 
-std::string folded(std::string_view text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    base::appendUtf8(out, base::foldCase(base::nextCodePoint(text, at)));
-  }
-  return out;
-}
-
 [[noreturn]] void failUnsupported(const std::string& construct) {
   throw Error(ErrorCode::Unsupported, construct + " not supported");
 }
@@ -213,7 +205,7 @@ void collectAggregates(const ExprPtr& expr, std::vector<const Expr*>& out, bool 
 jet::Value parameterValue(const jet::Value& given, const std::string& declared) {
   const auto* text = std::get_if<std::string>(&given);
   if (!text) return given;
-  const std::string type = folded(declared);
+  const std::string type = base::foldedText(declared);
   auto number = [&]() -> std::optional<jet::Value> {
     const NumberPrefix read = readNumberPrefix(*text);
     if (text->empty() || read.length != text->size()) return std::nullopt;
@@ -234,7 +226,7 @@ jet::Value parameterValue(const jet::Value& given, const std::string& declared) 
     return parseDateText(written);
   }
   if (type == "bit" || type == "yesno") {
-    const std::string word = folded(*text);
+    const std::string word = base::foldedText(*text);
     if (word == "true" || word == "yes" || word == "-1" || word == "1") return true;
     if (word == "false" || word == "no" || word == "0") return false;
   }
@@ -1013,15 +1005,15 @@ class Planner {
     for (size_t i = 0; i < outputs.size(); ++i) {
       if (!outputs[i].named) continue;
       if (clashes[i]) outputs[i].name = outputs[i].qualifier + "." + outputs[i].name;
-      taken.insert(folded(outputs[i].name));
+      taken.insert(base::foldedText(outputs[i].name));
     }
     int number = kFirstExpressionNumber;
     for (Output& output : outputs) {
       if (output.named) continue;
       do {
         output.name = "Expr" + std::to_string(number++);
-      } while (taken.count(folded(output.name)) != 0);
-      taken.insert(folded(output.name));
+      } while (taken.count(base::foldedText(output.name)) != 0);
+      taken.insert(base::foldedText(output.name));
     }
   }
 
@@ -1207,7 +1199,7 @@ std::string parameterKey(std::string_view name) {
   for (char c : name) {
     if (c != '[' && c != ']') key += c;
   }
-  return folded(key);
+  return base::foldedText(key);
 }
 
 MissingParameters::MissingParameters(std::vector<std::string> names)
