@@ -327,6 +327,10 @@ TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
        "customers c where c.id = o.id)",
        "does not include the specified expression 'o.id' as part of an aggregate function"},
       {"select soundex(name) from customers", "The function 'SOUNDEX'"},
+      {"select id from orders where amount > all (select amount from orders)",
+       "A comparison with ALL (...) is not supported"},
+      {"select id from orders where amount = Any (select amount from orders)",
+       "A comparison with ANY (...) is not supported"},
       {"select id from customers union select id, name from customers", "number of columns"},
   };
   for (const auto& [statement, message] : cases) {

@@ -493,6 +493,12 @@ class QueryParser {
       for (std::string_view op : {"=", "<>", "<", "<=", ">", ">=", "!="}) {
         if (token.isSymbol(op)) {
           take();
+          // x > ALL (SELECT ...) and the like: quantified comparisons are not evaluated.
+          for (std::string_view quantifier : {"ANY", "SOME", "ALL"}) {
+            if (peek().isKeyword(quantifier) && peek(1).isSymbol("(")) {
+              failUnsupported("A comparison with " + std::string(quantifier) + " (...) is");
+            }
+          }
           left = binary(op == "!=" ? "<>" : std::string(op), left, parseConcatenation(), position);
           goto next;
         }
