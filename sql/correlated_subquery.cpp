@@ -1,6 +1,5 @@
 #include "sql/correlated_subquery.h"
 
-#include "sql/compare.h"
 #include "sql/condition.h"
 #include "sql/error.h"
 #include "sql/jet_values.h"
@@ -81,24 +80,6 @@ const std::vector<jet::Value>* Subquery::keptColumn() {
   }
   return &*column_;
 }
-
-namespace {
-
-// One comparison's truth: Unknown when either side is Null.
-Truth comparedTruth(const jet::Value& x, const std::string& op, const jet::Value& y) {
-  const std::optional<int> order = compareValues(x, y);
-  if (!order) return Truth::Unknown;
-  bool result = false;
-  if (op == "=") result = *order == 0;
-  if (op == "<>") result = *order != 0;
-  if (op == "<") result = *order < 0;
-  if (op == "<=") result = *order <= 0;
-  if (op == ">") result = *order > 0;
-  if (op == ">=") result = *order >= 0;
-  return result ? Truth::True : Truth::False;
-}
-
-}  // namespace
 
 jet::Value Subquery::compareRows(const jet::Value& x, const std::string& op,
                                  Quantifier quantifier) {

@@ -170,6 +170,19 @@ jet::Value truthValue(Truth truth) {
   return truth == Truth::True;
 }
 
+Truth comparedTruth(const jet::Value& x, std::string_view op, const jet::Value& y) {
+  const std::optional<int> order = compareValues(x, y);
+  if (!order) return Truth::Unknown;
+  bool result = false;
+  if (op == "=") result = *order == 0;
+  if (op == "<>") result = *order != 0;
+  if (op == "<") result = *order < 0;
+  if (op == "<=") result = *order <= 0;
+  if (op == ">") result = *order > 0;
+  if (op == ">=") result = *order >= 0;
+  return result ? Truth::True : Truth::False;
+}
+
 Truth truthOf(const jet::Value& value) {
   if (jet::isNull(value)) return Truth::Unknown;
   if (const auto* b = std::get_if<bool>(&value)) return *b ? Truth::True : Truth::False;

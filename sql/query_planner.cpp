@@ -605,16 +605,7 @@ class Planner {
     for (std::string_view comparison : {"=", "<>", "<", "<=", ">", ">="}) {
       if (op != comparison) continue;
       return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
-                const auto order = compareValues(a(row), b(row));
-                if (!order) return jet::Value{};
-                bool result = false;
-                if (op == "=") result = *order == 0;
-                if (op == "<>") result = *order != 0;
-                if (op == "<") result = *order < 0;
-                if (op == "<=") result = *order <= 0;
-                if (op == ">") result = *order > 0;
-                if (op == ">=") result = *order >= 0;
-                return truthValue(result ? Truth::True : Truth::False);
+                return truthValue(comparedTruth(a(row), op, b(row)));
               },
               jet::DataType::Boolean};
     }
