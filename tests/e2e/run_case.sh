@@ -15,6 +15,9 @@
 #   drive <<EOF ... EOF     run the expected transcript: lines "> command" go to e2edriver, every
 #                           other line is an expected output line, exact, or a regular
 #                           expression after "~"; blank lines and "#" lines are skipped.
+#   $(click_shows BUTTON TEXT [ICON]), $(both_buttons_show TEXT [ICON])
+#                           transcript lines for a click whose box shows TEXT ("~TEXT": a
+#                           regular expression), ICON "no" for a message, "yes" for an error
 # After each drive: every file that was in the folder is byte-for-byte unchanged and no file
 # was added (lock files included), except the targets of the script's copy commands.
 set -euo pipefail
@@ -157,6 +160,28 @@ _serve_input() {
     *) fail "unknown input request: $what" ;;
   esac
   rm -f .e2e-input-request
+}
+
+# The transcript of a click on BUTTON: its box shows TEXT and is closed with Enter.
+click_shows() {
+  local button="$1" text="$2" icon="${3:-no}" pattern=""
+  if [[ "$text" == "~"* ]]; then pattern="~" text="${text#\~}"; fi
+  cat <<END
+> click $button
+clicked $button
+> box
+box "population"
+${pattern}text "$text"
+icon $icon
+buttons "OK"
+> close-box enter
+box closed
+END
+}
+
+both_buttons_show() {
+  click_shows Button1 "$@"
+  click_shows Button2 "$@"
 }
 
 drives=0

@@ -54,24 +54,7 @@ END
 started population.exe
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "12")
 
 > copy second.$format C:\\population_e2e_links\\be.$format
 copied second.$format C:\\population_e2e_links\\be.$format
@@ -108,24 +91,7 @@ box closed
 
 > copy first.$format be.$format
 copied first.$format be.$format
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "12")
 > close
 close posted
 > exit

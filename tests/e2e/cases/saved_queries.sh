@@ -51,23 +51,6 @@ END
   echo 'query 人口表 SELECT 人数 FROM 按省 WHERE 省 = "东省"'
 } | mdb nested.mdb
 
-both_buttons_show() {
-  local button
-  for button in Button1 Button2; do
-    cat <<END
-> click $button
-clicked $button
-> box
-box "population"
-text "$1"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-END
-  done
-}
-
 drive <<END
 > start population.exe
 started population.exe

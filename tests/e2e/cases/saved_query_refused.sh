@@ -23,40 +23,15 @@ for parameter in 'PARAMETERS [哪一年] Long; SELECT 人数 FROM 北区 WHERE �
   rm -f db1.mdb good.mdb
   { tables; echo "query 人口表 $parameter"; } | mdb db1.mdb
   { tables; echo 'query 人口表 SELECT 人数 FROM 北区 WHERE 年份 = 2020'; } | mdb good.mdb
-  drive <<'END'
+  drive <<END
 > start population.exe
 started population.exe
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-text "No value given for one or more required parameters."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "No value given for one or more required parameters."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "No value given for one or more required parameters." yes)
 > copy good.mdb db1.mdb
 copied good.mdb db1.mdb
-> click Button1
-clicked Button1
-> box
-box "population"
-text "150"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button1 150)
 > close
 close posted
 > exit
@@ -75,24 +50,7 @@ for action in 'delete:DELETE FROM 北区 WHERE 年份 = 2020' \
 started population.exe
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-~text "The query '人口表' is an? $kind query; .*never run\."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-~text "The query '人口表' is an? $kind query; .*never run\."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "~The query '人口表' is an? $kind query; .*never run\." yes)
 > close
 close posted
 > exit
