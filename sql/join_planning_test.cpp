@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sql/execute.h"
+#include "sql/expect_statement_failure.h"
 #include "sql/fake_table_source.h"
 #include "values/value_text.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using jet::DataType;
 using jet::Value;
+using testing::expectStatementFailure;
 using testing::FakeTableSource;
 
 Value money(int64_t cents) { return jet::Currency{cents * 100}; }
@@ -204,15 +206,7 @@ TEST(JoinPlanning, CommaJoinFailuresAreThoseOfTheWhereAsWritten) {
        "Data type mismatch"},
   };
   for (const auto& [statement, message] : cases) {
-    FakeTableSource source = shop();
-    try {
-      auto result = execute(source, statement);
-      while (result->next()) {
-      }
-      ADD_FAILURE() << "no error: " << statement;
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
+    expectStatementFailure(shop(), statement, message);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "values/value_text.h"
 #include "sql/correlated_subquery.h"
 #include "sql/execute.h"
+#include "sql/expect_statement_failure.h"
 #include "sql/fake_table_source.h"
 
 namespace sql {
@@ -14,6 +15,7 @@ namespace {
 
 using jet::DataType;
 using jet::Value;
+using testing::expectStatementFailure;
 using testing::FakeTable;
 using testing::FakeTableSource;
 
@@ -334,15 +336,7 @@ TEST(QueryEngine, UnsupportedConstructsAreNamedNotAnswered) {
       {"select id from customers union select id, name from customers", "number of columns"},
   };
   for (const auto& [statement, message] : cases) {
-    FakeTableSource source = shop();
-    try {
-      auto result = execute(source, statement);
-      while (result->next()) {
-      }
-      ADD_FAILURE() << "no error: " << statement;
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
+    expectStatementFailure(shop(), statement, message);
   }
 }
 
