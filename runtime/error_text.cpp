@@ -1,9 +1,6 @@
 #include "runtime/error_text.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <typeinfo>
 
 #include "base/failure.h"
@@ -17,16 +14,52 @@ std::string failureMessage(const std::exception& failure) {
   return failure.what();
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The last name of a class in the compiler's encoding of its type ("St12out_of_range",
+// "N7runtime11LayoutErrorE", "Z4mainE5Local"): the last <length><name> outside template
+// arguments and literals. Read here rather than by the library's demangler, which would bring
+// a whole demangler into the program for one name. The encoded text when it reads otherwise.
+std::string lastTypeName(const char* encoded) {
+  const size_t size = std::strlen(encoded);
+  std::string_view last;
+  int templateDepth = 0;
+  size_t at = 0;
+  while (at < size) {
+    const char c = encoded[at];
+    if (isDigit(c)) {
+      size_t length = 0;
+      while (at < size && isDigit(encoded[at])) {
+        length = length * 10 + static_cast<size_t>(encoded[at++] - '0');
+        if (length > size) return encoded;
+      }
+      if (length > size - at) return encoded;
+      if (templateDepth == 0) last = std::string_view(encoded + at, length);
+      at += length;
+    } else if (c == 'I') {
+      ++templateDepth;
+      ++at;
+    } else if (c == 'E') {
+      if (templateDepth > 0) --templateDepth;
+      ++at;
+    } else if (c == 'L') {  // a literal such as "Li5E": its digits are no name
+      const char* end = std::strchr(encoded + at, 'E');
+      if (!end) return encoded;
+      at = static_cast<size_t>(end - encoded) + 1;
+    } else {
+      ++at;
+    }
+  }
+  return last.empty() ? std::string(encoded) : std::string(last);
+}
+
+}  // namespace
+
 std::string failureKindName(const std::exception& failure) {
   if (const auto* own = dynamic_cast<const base::Failure*>(&failure)) return own->kind();
-  const char* mangled = typeid(failure).name();
-  int status = 0;
-  const std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-  const size_t scope = name.rfind("::");
-  if (scope != std::string::npos) name.erase(0, scope + 2);
-  return name;
+  return lastTypeName(typeid(failure).name());
 }
 
 std::string handledErrorText(std::string_view message) {

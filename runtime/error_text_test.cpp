@@ -41,6 +41,33 @@ TEST(HandledErrorText, TakesTheMessageOfAnyStandardException) {
   EXPECT_EQ(runtime::failureKindName(std::out_of_range("x")), "out_of_range");
 }
 
+namespace outer::inner {
+struct DeepFailure : std::runtime_error {
+  DeepFailure() : std::runtime_error("deep") {}
+};
+}  // namespace outer::inner
+
+template <typename T, int N>
+struct TemplateFailure : std::runtime_error {
+  TemplateFailure() : std::runtime_error("template") {}
+};
+
+struct global_failure : std::exception {};
+
+std::string localFailureKind() {
+  struct LocalFailure : std::exception {};
+  return runtime::failureKindName(LocalFailure());
+}
+
+TEST(HandledErrorText, KindIsTheLastNameOfTheType) {
+  EXPECT_EQ(runtime::failureKindName(outer::inner::DeepFailure()), "DeepFailure");
+  EXPECT_EQ(runtime::failureKindName(TemplateFailure<outer::inner::DeepFailure, 12>()),
+            "TemplateFailure");
+  EXPECT_EQ(runtime::failureKindName(global_failure()), "global_failure");
+  EXPECT_EQ(runtime::failureKindName(std::exception()), "exception");
+  EXPECT_EQ(localFailureKind(), "LocalFailure");
+}
+
 TEST(StartupErrorText, FillsTheFormat) {
   EXPECT_EQ(runtime::startupErrorText("DataAccessError", "C:\\Apps\\population.exe", 0x1a2b,
                                       "Provider cannot be found"),
