@@ -40,70 +40,69 @@ TEST(Decimal, AddsWithSignsAndStopsAtThirtyEightDigits) {
   ASSERT_TRUE(addDecimal(total, {1, 0, false}));
 }
 
-// Sums of any two decimals, however far apart, kept to a number of significant digits.
-TEST(Decimal, AddsKeepingSignificantDigits) {
+// Sums, products and quotients kept to a number of significant digits, products and quotients
+// also to 28 places. Numbers are written out, their scale included ("0.00" is 0 at scale 2, never
+// -0); "none" is a whole part that does not fit.
+TEST(Decimal, ArithmeticKeepsSignificantDigits) {
   struct Case {
-    Decimal a, b;
+    std::string a;
+    char op;
+    std::string b;
     int kept;
-    std::optional<Decimal> sum;
+    std::string result;
   };
-  const unsigned __int128 e28 = kMaxDecimalMagnitude / 10'000'000'000 + 1;  // 10^28
+  const std::string nines28(28, '9');                          // 10^28 - 1
+  const std::string tiny = "0." + std::string(27, '0') + "1";  // 10^-28
+  const std::string justBelowHalf = "0.4" + std::string(27, '9');
   const Case cases[] = {
-      {{125, 2, false}, {5, 1, true}, 28, Decimal{75, 2, false}},
-      {{5, 1, true}, {125, 2, false}, 28, Decimal{75, 2, false}},
-      {{125, 2, true}, {125, 2, false}, 28, Decimal{0, 2, false}},  // no -0
-      {{125, 2, true}, {5, 1, true}, 28, Decimal{175, 2, true}},
+      {"1.25", '+', "-0.5", 28, "0.75"},
+      {"-0.5", '+', "1.25", 28, "0.75"},
+      {"-1.25", '+', "1.25", 28, "0.00"},
+      {"-1.25", '+', "-0.5", 28, "-1.75"},
       // Rounded once, half away from zero: 12.345 to 12.35, -12.345 to -12.35, 12.3449 to 12.34.
-      {{12345, 3, false}, {0, 0, false}, 4, Decimal{1235, 2, false}},
-      {{12345, 3, true}, {0, 0, false}, 4, Decimal{1235, 2, true}},
-      {{123449, 4, false}, {0, 0, false}, 4, Decimal{1234, 2, false}},
+      {"12.345", '+', "0", 4, "12.35"},
+      {"-12.345", '+', "0", 4, "-12.35"},
+      {"12.3449", '+', "0", 4, "12.34"},
       // 9.9995 to four digits carries into a fifth: 10.000, then 10.00.
-      {{99995, 4, false}, {0, 0, false}, 4, Decimal{1000, 2, false}},
+      {"9.9995", '+', "0", 4, "10.00"},
       // 56 digits apart, beyond 128 bits: the places give way to the whole part.
-      {{e28 - 1, 0, false}, {1, 28, false}, 28, Decimal{e28 - 1, 0, false}},
-      {{e28 - 1, 0, false}, {5, 1, false}, 28, std::nullopt},  // 10^28 needs 29 digits
-      {{e28 - 1, 0, true}, {e28 / 2 - 1, 28, true}, 28, Decimal{e28 - 1, 0, true}},
-      {{1, 0, false}, {1, 28, false}, 28, Decimal{e28 / 10, 27, false}},
-      {{5, 1, false}, {1, 28, true}, 28, Decimal{e28 / 2 - 1, 28, false}},
-      {{12345, 0, false}, {0, 0, false}, 4, std::nullopt},  // the whole part does not fit
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(addKeepingDigits(c.a, c.b, c.kept), c.sum) << (&c - cases);
-  }
-}
-
-TEST(Decimal, MultipliesAndDividesKeepingSignificantDigits) {
-  struct Case {
-    const char *a, *op, *b;
-    const char* result;  // as decimalText writes it; "none" when it does not fit
-  };
-  const Case cases[] = {
-      {"1.25", "*", "-0.2", "-0.25"},
-      {"-1.5", "*", "-1.5", "2.25"},
-      {"0", "*", "-7", "0"},
-      {"0.1", "*", "0.2", "0.02"},
-      {"99999999999999.99", "*", "99999999999999.99", "9999999999999998000000000000"},
+      {nines28, '+', tiny, 28, nines28},
+      {nines28, '+', "0.5", 28, "none"},  // 10^28 needs 29 digits
+      {"-" + nines28, '+', "-" + justBelowHalf, 28, "-" + nines28},
+      {"1", '+', tiny, 28, "1." + std::string(27, '0')},
+      {"0.5", '+', "-" + tiny, 28, justBelowHalf},
+      {"12345", '+', "0", 4, "none"},       // the whole part does not fit
+      {"1.25", '*', "-0.2", 28, "-0.250"},  // a product has the places of both factors
+      {"-1.5", '*', "-1.5", 28, "2.25"},
+      {"0", '*', "-7", 28, "0"},
+      {"0.1", '*', "0.2", 28, "0.02"},
+      {"99999999999999.99", '*', "99999999999999.99", 28, "9999999999999998000000000000"},
       // 28 significant digits, the rest rounded off a half away from zero.
-      {"1.000000000000000000000000001", "*", "3", "3.000000000000000000000000003"},
-      {"2.000000000000000000000000001", "*", "1.5", "3.000000000000000000000000002"},
-      {"0.00000000000001", "*", "0.000000000000005", "0.0000000000000000000000000001"},
-      {"0.00000000000001", "*", "0.000000000000004", "0"},  // past 28 places
-      {"10000000000000000000000", "*", "100000", "1000000000000000000000000000"},
-      {"10000000000000000000000", "*", "1000000", "none"},  // 29 digits before the point
-      {"1", "/", "3", "0.3333333333333333333333333333"},
-      {"2", "/", "3", "0.6666666666666666666666666667"},
-      {"-1", "/", "8", "-0.125"},
-      {"10", "/", "0.25", "40"},
-      {"7.5", "/", "2.5", "3"},
-      {"123456789", "/", "0.001", "123456789000"},
-      {"1", "/", "0.00000000000000000000000003", "33333333333333333333333333.33"},
-      {"0", "/", "5", "0"},
+      {"1.000000000000000000000000001", '*', "3", 28, "3.000000000000000000000000003"},
+      {"2.000000000000000000000000001", '*', "1.5", 28, "3.000000000000000000000000002"},
+      {"0.00000000000001", '*', "0.000000000000005", 28, tiny},
+      // Past 28 places: 0 at scale 28.
+      {"0.00000000000001", '*', "0.000000000000004", 28, "0." + std::string(28, '0')},
+      {"10000000000000000000000", '*', "100000", 28, "1000000000000000000000000000"},
+      {"10000000000000000000000", '*', "1000000", 28, "none"},  // 29 digits before the point
+      {"1", '/', "3", 28, "0.3333333333333333333333333333"},
+      {"2", '/', "3", 28, "0.6666666666666666666666666667"},
+      {"-1", '/', "8", 28, "-0.125"},
+      {"10", '/', "0.25", 28, "40"},
+      {"7.5", '/', "2.5", 28, "3"},
+      {"123456789", '/', "0.001", 28, "123456789000"},
+      {"1", '/', "0.00000000000000000000000003", 28, "33333333333333333333333333.33"},
+      {"0", '/', "5", 28, "0"},
   };
   for (const Case& c : cases) {
     const Decimal a = *parseDecimal(c.a), b = *parseDecimal(c.b);
-    const auto result = std::string(c.op) == "*" ? multiplyKeepingDigits(a, b, 28, 28)
-                                                 : divideKeepingDigits(a, b, 28, 28);
-    EXPECT_EQ(result ? decimalText(*result) : "none", c.result) << c.a << c.op << c.b;
+    const auto result = c.op == '+'   ? addKeepingDigits(a, b, c.kept)
+                        : c.op == '*' ? multiplyKeepingDigits(a, b, c.kept, 28)
+                                      : divideKeepingDigits(a, b, c.kept, 28);
+    const auto expected = c.result == "none" ? std::nullopt : parseDecimal(c.result);
+    ASSERT_TRUE(c.result == "none" || expected) << c.result;
+    EXPECT_EQ(result, expected) << c.a << ' ' << c.op << ' ' << c.b << " -> "
+                                << (result ? decimalText(*result) : "none");
   }
 }
 
