@@ -15,9 +15,12 @@
 #   drive <<EOF ... EOF     run the expected transcript: lines "> command" go to e2edriver, every
 #                           other line is an expected output line, exact, or a regular
 #                           expression after "~"; blank lines and "#" lines are skipped.
-#   $(click_shows BUTTON TEXT [ICON]), $(both_buttons_show TEXT [ICON])
-#                           transcript lines for a click whose box shows TEXT ("~TEXT": a
-#                           regular expression), ICON "no" for a message, "yes" for an error
+#   $(box_shows TEXT [ICON [CLOSE]]), $(click_shows BUTTON TEXT [ICON [CLOSE]]),
+#   $(both_buttons_show TEXT [ICON [CLOSE]])
+#                           transcript lines for the box that is up, or for a click whose box
+#                           shows TEXT ("~TEXT": a regular expression) under the caption
+#                           "population", ICON "no" for a message, "yes" for an error, closed
+#                           with close-box CLOSE (enter unless given)
 # After each drive: every file that was in the folder is byte-for-byte unchanged and no file
 # was added (lock files included), except the targets of the script's copy commands.
 set -euo pipefail
@@ -162,21 +165,27 @@ _serve_input() {
   rm -f .e2e-input-request
 }
 
-# The transcript of a click on BUTTON: its box shows TEXT and is closed with Enter.
-click_shows() {
-  local button="$1" text="$2" icon="${3:-no}" pattern=""
+# The transcript of the box that is up: it shows TEXT and is closed with close-box CLOSE.
+box_shows() {
+  local text="$1" icon="${2:-no}" close="${3:-enter}" pattern=""
   if [[ "$text" == "~"* ]]; then pattern="~" text="${text#\~}"; fi
   cat <<END
-> click $button
-clicked $button
 > box
 box "population"
 ${pattern}text "$text"
 icon $icon
 buttons "OK"
-> close-box enter
+> close-box $close
 box closed
 END
+}
+
+# The transcript of a click on BUTTON whose box shows TEXT (the rest as for box_shows).
+click_shows() {
+  local button="$1"
+  shift
+  printf '> click %s\nclicked %s\n' "$button" "$button"
+  box_shows "$@"
 }
 
 both_buttons_show() {

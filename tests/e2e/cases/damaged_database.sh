@@ -19,27 +19,13 @@ damage() {
 }
 for kind in empty text header-cut first-page-only zero-pages; do
   damage "$kind"
-  drive <<'END'
+  drive <<END
 > start population.exe
 started population.exe
-> box
-box "population"
-~text ".+"
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(box_shows '~.+' yes)
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-~text ".+"
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button1 '~.+' yes)
 > no-box 500
 no box
 > close
@@ -55,28 +41,14 @@ pages=$(($(stat -c %s good.mdb) / 4096))
 cp good.mdb db1.mdb
 dd if=/dev/zero of=db1.mdb bs=4096 seek=$((pages - 1)) count=1 conv=notrunc status=none
 last=$((pages - 1))
-damage_text="~text \"The database '.*db1\.mdb' is damaged: page $last: blank \(all zeros\), though the usage map of the catalogue marks it as one of its pages\.\""
+damage_text="~The database '.*db1\.mdb' is damaged: page $last: blank \(all zeros\), though the usage map of the catalogue marks it as one of its pages\."
 drive <<END
 > start population.exe
 started population.exe
-> box
-box "population"
-$damage_text
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(box_shows "$damage_text" yes)
 > window Form1
 window Form1
-> click Button2
-clicked Button2
-> box
-box "population"
-$damage_text
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button2 "$damage_text" yes)
 > close
 close posted
 > exit

@@ -8,62 +8,24 @@ row 3
 row 4
 row 5
 END
-drive <<'END'
+drive <<END
 > start population.exe
 started population.exe
-> box
-box "population"
-~text ".*db1\.mdb.*"
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(box_shows '~.*db1\.mdb.*' yes)
 > window Form1
 window Form1
 > no-box
 no box
-> click Button1
-clicked Button1
-> box
-box "population"
-~text ".*db1\.mdb.*"
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button1 '~.*db1\.mdb.*' yes)
 > no-box
 no box
-> click Button2
-clicked Button2
-> box
-box "population"
-~text ".*db1\.mdb.*"
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button2 '~.*db1\.mdb.*' yes)
 > no-box
 no box
 > copy later.mdb db1.mdb
 copied later.mdb db1.mdb
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button2 12)
+$(click_shows Button1 12)
 > close
 close posted
 > exit

@@ -26,97 +26,32 @@ table 其他表
 column 人数 long
 row 1
 END
-drive <<'END'
+missing="The Microsoft Jet database engine cannot find the input table or query '人口表'.  Make sure it exists and that its name is spelled correctly."
+drive <<END
 > start population.exe
 started population.exe
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button1 12)
 
 > copy grown.mdb db1.mdb
 copied grown.mdb db1.mdb
-> click Button1
-clicked Button1
-> box
-box "population"
-text "148503"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "148503"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show 148503)
 
 > copy small.mdb db1.mdb
 copied small.mdb db1.mdb
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button2 12)
+$(click_shows Button1 12)
 
 > copy other.mdb db1.mdb
 copied other.mdb db1.mdb
-> click Button1
-clicked Button1
-> box
-box "population"
-text "The Microsoft Jet database engine cannot find the input table or query '人口表'.  Make sure it exists and that its name is spelled correctly."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "The Microsoft Jet database engine cannot find the input table or query '人口表'.  Make sure it exists and that its name is spelled correctly."
-icon yes
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "$missing" yes)
 
 > copy small.mdb db1.mdb
 copied small.mdb db1.mdb
 > delete db1.mdb
 not deleted db1.mdb: error 32
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(click_shows Button2 12)
 > close
 close posted
 > exit

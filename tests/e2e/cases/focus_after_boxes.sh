@@ -11,7 +11,7 @@ table 人口表
 column 人数 long
 row 7
 END
-  drive <<'END'
+  drive <<END
 > start population.exe
 started population.exe
 > window Form1
@@ -20,13 +20,7 @@ window Form1
 front Form1
 > x-click Button2
 x-clicked Button2
-> box
-box "population"
-text "7"
-icon no
-buttons "OK"
-> close-box x-enter
-box closed
+$(box_shows 7 no x-enter)
 > front
 front Form1
 > focus
@@ -37,13 +31,7 @@ x-key TAB
 focus Button1
 > x-key RETURN
 x-key RETURN
-> box
-box "population"
-text "7"
-icon no
-buttons "OK"
-> close-box x-ok
-box closed
+$(box_shows 7 no x-ok)
 > front
 front Form1
 > focus
@@ -71,20 +59,14 @@ table 人口表
 column 其他 long
 row 7
 END
-  drive <<'END'
+  drive <<END
 > start population.exe
 started population.exe
 > window Form1
 window Form1
 > x-click Button2
 x-clicked Button2
-> box
-box "population"
-~text ".*人数.*"
-icon yes
-buttons "OK"
-> close-box x-ok
-box closed
+$(box_shows '~.*人数.*' yes x-ok)
 > front
 front Form1
 > focus
@@ -95,13 +77,7 @@ x-key SHIFT+TAB
 focus Button1
 > x-key RETURN
 x-key RETURN
-> box
-box "population"
-~text ".*人数.*"
-icon yes
-buttons "OK"
-> close-box x-escape
-box closed
+$(box_shows '~.*人数.*' yes x-escape)
 > front
 front Form1
 > focus

@@ -5,7 +5,7 @@ table 人口表
 column 人数 long
 row 7
 END
-drive <<'END'
+drive <<END
 > start population.exe
 started population.exe
 > window Form1
@@ -16,13 +16,7 @@ key TAB
 focus Button2
 > key RETURN
 key RETURN
-> box
-box "population"
-text "7"
-icon no
-buttons "OK"
-> close-box escape
-box closed
+$(box_shows 7 no escape)
 > focus
 focus Button2
 > key TAB

@@ -17,24 +17,7 @@ while IFS='|' read -r type rows shown; do
 started population.exe
 > window Form1
 window Form1
-> click Button1
-clicked Button1
-> box
-box "population"
-text "$shown"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "$shown"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(both_buttons_show "$shown")
 > close
 close posted
 > exit

@@ -8,49 +8,17 @@ row 3
 row 4
 row 5
 END
-drive <<'END'
+drive <<END
 > start population.exe
 started population.exe
 > window Form1
 window Form1
 > no-box 500
 no box
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box escape
-box closed
-> click Button1
-clicked Button1
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box ok
-box closed
-> click Button2
-clicked Button2
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box escape
-box closed
+$(click_shows Button1 12 no escape)
+$(click_shows Button1 12)
+$(click_shows Button2 12 no ok)
+$(click_shows Button2 12 no escape)
 > no-box 500
 no box
 > close

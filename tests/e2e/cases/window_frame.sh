@@ -10,7 +10,7 @@ row 3
 row 4
 row 5
 END
-drive <<'END'
+drive <<END
 > start population.exe
 started population.exe
 > window Form1
@@ -31,13 +31,7 @@ zoomed no
 shot form1
 > key RETURN
 key RETURN
-> box
-box "population"
-text "12"
-icon no
-buttons "OK"
-> close-box enter
-box closed
+$(box_shows 12)
 > focus
 focus Button1
 > close
