@@ -1,10 +1,10 @@
 #include "sql/number_literal.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "values/decimal.h"
+#include "values/nearest_floating.h"
 #include "sql/error.h"
 
 namespace sql {
@@ -56,12 +56,15 @@ NumberLiteral::NumberLiteral(std::string_view text, bool negative) : negative_(n
   digits_ = all.substr(first, all.find_last_not_of('0') - first + 1);
   exponent_ = static_cast<int64_t>(whole.size()) - static_cast<int64_t>(first);
 
-  double nearest = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), nearest).ec ==
-      std::errc::result_out_of_range) {
-    range_ = exponent_ > 0 ? Range::TooLarge : Range::TooSmall;
+  // Not 0 (seen above), so a nearest Double of 0 is one too close to 0 to be anything else.
+  const double nearest = jet::nearestDouble(text);
+  if (std::isinf(nearest)) {
+    range_ = Range::TooLarge;
+  } else if (nearest == 0) {
+    range_ = Range::TooSmall;
+  } else {
+    nearest_ = negative_ ? -nearest : nearest;
   }
-  nearest_ = negative_ ? -nearest : nearest;
 
   // Most numbers fit a Decimal of 38 digits, and many a 64-bit whole number.
   decimal_ = jet::parseDecimal(text);

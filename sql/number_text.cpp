@@ -1,46 +1,46 @@
 #include "sql/number_text.h"
 
-#include <charconv>
-#include <cstdint>
 #include <limits>
+
+#include "values/nearest_floating.h"
 
 namespace sql {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
-// from_chars leaves a number beyond a Double unread; its size decides: the power of ten of its
-// first digit other than 0, which is far above 0 for a huge number and far below for a tiny one.
-double beyondRange(std::string_view number) {
-  int64_t power = 0;
-  bool significant = false, afterPoint = false;
-  size_t at = 0;
-  for (; at < number.size() && (isDigit(number[at]) || number[at] == '.'); ++at) {
-    if (number[at] == '.') {
-      afterPoint = true;
-    } else if (significant) {
-      power += afterPoint ? 0 : 1;
-    } else if (number[at] != '0') {
-      significant = true;
-    } else if (afterPoint) {
-      --power;
-    }
+// Whether text at `at` starts with word, in any case (word in lower case).
+bool startsWithWord(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = text[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
   }
-  if (at + 1 < number.size()) {  // 'e' or 'E', then the exponent, which from_chars accepted
-    int64_t exponent = 0;
-    const char* first = number.data() + at + 1;
-    if (*first == '+') ++first;
-    const auto read = std::from_chars(first, number.data() + number.size(), exponent);
-    // Any exponent past the digits' own reach decides alone; cut it so that the sum stays small.
-    constexpr int64_t kFar = 1'000'000;
-    if (read.ec == std::errc::result_out_of_range || exponent > kFar || exponent < -kFar) {
-      exponent = *first == '-' ? -kFar : kFar;
+  return true;
+}
+
+// INF, INFINITY, NAN and NAN(letters, digits, '_') as the C library writes them; the
+// parenthesis counts only when it closes.
+NumberPrefix readInfinityOrNan(std::string_view text, size_t at) {
+  if (startsWithWord(text, at, "nan")) {
+    size_t end = at + 3;
+    if (end < text.size() && text[end] == '(') {
+      size_t close = end + 1;
+      while (close < text.size() && (isLetterOrDigit(text[close]) || text[close] == '_')) ++close;
+      if (close < text.size() && text[close] == ')') end = close + 1;
     }
-    power += exponent;
+    return {std::numeric_limits<double>::quiet_NaN(), end};
   }
-  return power >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  if (startsWithWord(text, at, "inf")) {
+    const size_t end = at + (startsWithWord(text, at, "infinity") ? 8 : 3);
+    return {std::numeric_limits<double>::infinity(), end};
+  }
+  return {};
 }
 
 }  // namespace
@@ -50,17 +50,16 @@ NumberPrefix readNumberPrefix(std::string_view text) {
   while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  const char* first = text.data() + at;
-  const char* last = text.data() + text.size();
-  // from_chars takes no sign of its own before a number that follows one.
-  if (first == last || *first == '+' || *first == '-') return {};
-  double value = 0;
-  const auto read = std::from_chars(first, last, value);
-  if (read.ec == std::errc::invalid_argument) return {};
-  if (read.ec == std::errc::result_out_of_range) {
-    value = beyondRange(std::string_view(first, static_cast<size_t>(read.ptr - first)));
+  NumberPrefix read;
+  if (const size_t length = jet::decimalNumberLength(text.substr(at)); length != 0) {
+    // Beyond a Double this is infinity, and 0 when too close to 0.
+    read = {jet::nearestDouble(text.substr(at, length)), at + length};
+  } else {
+    read = readInfinityOrNan(text, at);
+    if (read.length == 0) return {};
   }
-  return {negative ? -value : value, static_cast<size_t>(read.ptr - text.data())};
+  if (negative) read.value = -read.value;
+  return read;
 }
 
 }  // namespace sql

@@ -1,9 +1,10 @@
 #include "values/decimal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
+
+#include "values/nearest_floating.h"
 
 namespace jet {
 
@@ -279,7 +280,7 @@ double decimalToDouble(const Decimal& value) {
     // Reading the digits rounds once, correctly, where a division by an inexact power of ten
     // or of a magnitude already rounded to 53 bits would round twice.
     const std::string text = digitsOf(value.magnitude) + "e-" + std::to_string(value.scale);
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    result = nearestDouble(text);
   }
   return value.negative ? -result : result;
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
+
+#include "values/nearest_floating.h"
 
 namespace jet {
 
@@ -54,6 +57,9 @@ Digits nextUp(Digits digits, int precision) {
   return digits;
 }
 
+double nearest(std::string_view decimal, double) { return nearestDouble(decimal); }
+float nearest(std::string_view decimal, float) { return nearestSingle(decimal); }
+
 template <typename Floating>
 bool readsBack(const Digits& digits, Floating value) {
   char text[48];
@@ -61,9 +67,7 @@ bool readsBack(const Digits& digits, Floating value) {
   char* end = text + digits.count;
   *end++ = 'e';
   end = std::to_chars(end, text + sizeof text, digits.exponent - (digits.count - 1)).ptr;
-  Floating read = 0;
-  std::from_chars(text, end, read);
-  return read == value;
+  return nearest(std::string_view(text, static_cast<size_t>(end - text)), value) == value;
 }
 
 // Of the decimals with `precision` significant digits, the one nearest to value if any reads

@@ -1,0 +1,302 @@
+#include "values/nearest_floating.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace jet {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t digitsFrom(std::string_view text, size_t at) {
+  while (at < text.size() && isDigit(text[at])) ++at;
+  return at;
+}
+
+// A halfway point between two Doubles has at most 768 significant digits (Singles: 113), so
+// the first 800 digits and whether any digit other than 0 follows decide the nearest value.
+constexpr size_t kKeptDigits = 800;
+// 0.d times 10^400 is beyond any Double and 10^-400 far below half the smallest one.
+constexpr int64_t kFarPower = 400;
+
+// The number as 0.digits times 10^power: at most kKeptDigits digits, then a 1 that stands for
+// all the digits after them when any is not 0; no digits for 0.
+struct Significant {
+  char digits[kKeptDigits + 1];
+  size_t count = 0;
+  int64_t power = 0;
+};
+
+Significant significantOf(std::string_view decimal) {
+  if (decimal.empty() || decimalNumberLength(decimal) != decimal.size()) {
+    throw std::invalid_argument("not a decimal number");
+  }
+  Significant out;
+  bool significant = false, afterPoint = false, moreDigits = false;
+  size_t at = 0;
+  for (; at < decimal.size() && decimal[at] != 'e' && decimal[at] != 'E'; ++at) {
+    const char c = decimal[at];
+    if (c == '.') {
+      afterPoint = true;
+    } else if (!significant && c == '0') {
+      out.power -= afterPoint ? 1 : 0;
+    } else {
+      significant = true;
+      out.power += afterPoint ? 0 : 1;
+      if (out.count < kKeptDigits) {
+        out.digits[out.count++] = c;
+      } else if (c != '0') {
+        moreDigits = true;
+      }
+    }
+  }
+  if (moreDigits) out.digits[out.count++] = '1';
+  if (at < decimal.size()) {
+    ++at;
+    const bool negative = decimal[at] == '-';
+    if (decimal[at] == '+' || decimal[at] == '-') ++at;
+    // Saturates far beyond the number of digits any text in memory can have.
+    int64_t exponent = 0;
+    for (; at < decimal.size() && exponent < 1'000'000'000'000'000; ++at) {
+      exponent = exponent * 10 + (decimal[at] - '0');
+    }
+    out.power += negative ? -exponent : exponent;
+  }
+  out.power = out.power > kFarPower ? kFarPower : (out.power < -kFarPower ? -kFarPower : out.power);
+  return out;
+}
+
+// A whole number of up to 8192 bits: the exact comparisons below need about 5100.
+class BigWhole {
+ public:
+  explicit BigWhole(uint64_t value) {
+    if (value != 0) words_[size_++] = value;
+  }
+
+  void multiply(uint64_t factor) {
+    uint64_t carry = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      const u128 product = static_cast<u128>(words_[i]) * factor + carry;
+      words_[i] = static_cast<uint64_t>(product);
+      carry = static_cast<uint64_t>(product >> 64);
+    }
+    if (carry != 0) push(carry);
+  }
+
+  void add(uint64_t value) {
+    for (size_t i = 0; value != 0; ++i) {
+      if (i == size_) {
+        push(value);
+        return;
+      }
+      words_[i] += value;
+      value = words_[i] < value ? 1 : 0;
+    }
+  }
+
+  void multiplyByPowerOfFive(int64_t power) {
+    constexpr uint64_t kFive27 = 7'450'580'596'923'828'125;  // the largest power below 2^64
+    for (; power >= 27; power -= 27) multiply(kFive27);
+    uint64_t rest = 1;
+    for (; power > 0; --power) rest *= 5;
+    multiply(rest);
+  }
+
+  void shiftLeft(int64_t bits) {
+    if (size_ == 0 || bits == 0) return;
+    const auto wordShift = static_cast<size_t>(bits / 64);
+    const auto bitShift = static_cast<unsigned>(bits % 64);
+    if (size_ + wordShift + 1 > kWords) throw std::length_error("number too long to compare");
+    const uint64_t top = bitShift == 0 ? 0 : words_[size_ - 1] >> (64 - bitShift);
+    for (size_t i = size_; i-- > 0;) {
+      const uint64_t below = bitShift == 0 || i == 0 ? 0 : words_[i - 1] >> (64 - bitShift);
+      words_[i + wordShift] = (words_[i] << bitShift) | below;
+    }
+    for (size_t i = 0; i < wordShift; ++i) words_[i] = 0;
+    size_ += wordShift;
+    if (top != 0) push(top);
+  }
+
+  friend int compare(const BigWhole& a, const BigWhole& b) {
+    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+    for (size_t i = a.size_; i-- > 0;) {
+      if (a.words_[i] != b.words_[i]) return a.words_[i] < b.words_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kWords = 128;
+
+  void push(uint64_t word) {
+    if (size_ == kWords) throw std::length_error("number too long to compare");
+    words_[size_++] = word;
+  }
+
+  uint64_t words_[kWords];
+  size_t size_ = 0;  // no word of 0 at the top
+};
+
+// The decimal number as whole * 5^fivePower * 2^twoPower with whole * 5^fivePower kept
+// whole, against which midpoints m * 2^q between floating values are compared exactly.
+class ExactNumber {
+ public:
+  explicit ExactNumber(const Significant& number)
+      : scaled_(0), divisor_(1), twoPower_(number.power - static_cast<int64_t>(number.count)) {
+    for (size_t at = 0; at < number.count; at += 19) {  // 10^19 < 2^64
+      uint64_t chunk = 0, scale = 1;
+      for (size_t i = at; i < number.count && i < at + 19; ++i) {
+        chunk = chunk * 10 + static_cast<uint64_t>(number.digits[i] - '0');
+        scale *= 10;
+      }
+      scaled_.multiply(scale);
+      scaled_.add(chunk);
+    }
+    // digits * 10^k = digits * 5^k * 2^k: a negative power of five divides the other side.
+    if (twoPower_ >= 0) {
+      scaled_.multiplyByPowerOfFive(twoPower_);
+    } else {
+      divisor_.multiplyByPowerOfFive(-twoPower_);
+    }
+  }
+
+  // -1, 0 or 1 as this number is below, equal to or above m * 2^q.
+  int compareWith(uint64_t m, int64_t q) const {
+    BigWhole left = scaled_, right = divisor_;
+    right.multiply(m);
+    if (twoPower_ > q) {
+      left.shiftLeft(twoPower_ - q);
+    } else {
+      right.shiftLeft(q - twoPower_);
+    }
+    return compare(left, right);
+  }
+
+ private:
+  BigWhole scaled_;
+  BigWhole divisor_;
+  int64_t twoPower_;
+};
+
+template <typename Floating>
+struct Layout;
+template <>
+struct Layout<double> {
+  using Bits = uint64_t;
+  static constexpr int kFractionBits = 52;
+  static constexpr int64_t kExponentOffset = 1075;  // the value is m * 2^(field - offset)
+};
+template <>
+struct Layout<float> {
+  using Bits = uint32_t;
+  static constexpr int kFractionBits = 23;
+  static constexpr int64_t kExponentOffset = 150;
+};
+
+// Non-negative floating values in the order of their bit patterns, infinity last. The value
+// of bits is at least as near to the number as the one below it when the number lies above the
+// midpoint between them, or on it and bits is even (ties go to the even one, as the C library
+// and std::from_chars round).
+template <typename Floating>
+bool roundsToOrAbove(const ExactNumber& number, typename Layout<Floating>::Bits bits) {
+  using L = Layout<Floating>;
+  if (bits == 0) return true;
+  const uint64_t field = bits >> L::kFractionBits;
+  const uint64_t fraction = bits & ((uint64_t{1} << L::kFractionBits) - 1);
+  const uint64_t m = field == 0 ? fraction : fraction | (uint64_t{1} << L::kFractionBits);
+  const int64_t exponent = static_cast<int64_t>(field == 0 ? 1 : field) - L::kExponentOffset;
+  // At a power of two the step down is half the step up.
+  const int order = fraction == 0 && field > 1 ? number.compareWith(4 * m - 1, exponent - 2)
+                                               : number.compareWith(2 * m - 1, exponent - 1);
+  return order > 0 || (order == 0 && bits % 2 == 0);
+}
+
+// Correctly rounded by exact comparison with the midpoints around a first guess from long
+// double arithmetic (wider than a Double in both precision and range), which is at most a
+// step or two away; a bad guess would cost time, never the result. So the result depends on
+// neither the C library's reading of numbers (mingw-w64's strtod misrounds some numbers just
+// below a power of two, and subnormal ties) nor the locale's decimal point.
+template <typename Floating>
+Floating nearest(std::string_view decimal) {
+  using Bits = typename Layout<Floating>::Bits;
+  const Significant number = significantOf(decimal);
+  if (number.count == 0) return 0;
+  const ExactNumber exact(number);
+  constexpr Bits kInfinity = std::bit_cast<Bits>(std::numeric_limits<Floating>::infinity());
+
+  uint64_t leading = 0;
+  size_t used = 0;
+  for (; used < number.count && used < 19; ++used)
+    leading = leading * 10 + (number.digits[used] - '0');
+  const long double guess =
+      static_cast<long double>(leading) *
+      std::pow(10.0L, static_cast<int>(number.power - static_cast<int64_t>(used)));
+  Bits low = 0, high = 0;  // roundsToOrAbove(low), not roundsToOrAbove(high)
+  Bits start = kInfinity;
+  if (guess < static_cast<long double>(std::numeric_limits<Floating>::max())) {
+    start = std::bit_cast<Bits>(static_cast<Floating>(guess));
+  }
+  if (roundsToOrAbove<Floating>(exact, start)) {
+    low = start;
+    for (Bits step = 1;; step *= 2) {
+      if (kInfinity - low < step) {
+        high = kInfinity + 1;
+        break;
+      }
+      if (!roundsToOrAbove<Floating>(exact, low + step)) {
+        high = low + step;
+        break;
+      }
+      low += step;
+    }
+  } else {
+    high = start;
+    for (Bits step = 1;; step *= 2) {
+      if (high < step) {
+        low = 0;
+        break;
+      }
+      if (roundsToOrAbove<Floating>(exact, high - step)) {
+        low = high - step;
+        break;
+      }
+      high -= step;
+    }
+  }
+  while (high - low > 1) {
+    const Bits middle = low + (high - low) / 2;
+    (roundsToOrAbove<Floating>(exact, middle) ? low : high) = middle;
+  }
+  return std::bit_cast<Floating>(low);
+}
+
+}  // namespace
+
+size_t decimalNumberLength(std::string_view text) {
+  size_t at = digitsFrom(text, 0);
+  size_t digitCount = at;
+  if (at < text.size() && text[at] == '.') {
+    const size_t fractionEnd = digitsFrom(text, at + 1);
+    digitCount += fractionEnd - at - 1;
+    at = fractionEnd;
+  }
+  if (digitCount == 0) return 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const size_t exponentEnd = digitsFrom(text, exponent);
+    if (exponentEnd > exponent) at = exponentEnd;
+  }
+  return at;
+}
+
+double nearestDouble(std::string_view decimal) { return nearest<double>(decimal); }
+float nearestSingle(std::string_view decimal) { return nearest<float>(decimal); }
+
+}  // namespace jet
