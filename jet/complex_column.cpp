@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/stable_sort.h"
 #include "jet/table_scan.h"
 
 namespace jet {
@@ -22,8 +23,7 @@ void ComplexValues::index() {
     rows_.push_back({static_cast<uint32_t>(*key), at.page, at.row});
   }
   rows_.shrink_to_fit();
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [](const RowOfKey& a, const RowOfKey& b) { return a.key < b.key; });
+  base::stableSort(rows_, [](const RowOfKey& a, const RowOfKey& b) { return a.key < b.key; });
   values_ = std::make_unique<TableScan>(file_, column_->flatTable, column_->valueColumns);
   indexed_ = true;
 }
@@ -44,10 +44,9 @@ void ComplexValues::read(uint32_t key, ComplexValue& out) {
     }
   }
   if (column_->kind == ComplexColumn::Kind::VersionHistory) {
-    std::stable_sort(out.entries.begin(), out.entries.end(),
-                     [](const ComplexEntry& a, const ComplexEntry& b) {
-                       return a.savedAt.days > b.savedAt.days;
-                     });
+    base::stableSort(out.entries, [](const ComplexEntry& a, const ComplexEntry& b) {
+      return a.savedAt.days > b.savedAt.days;
+    });
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/stable_sort.h"
 #include "base/utf.h"
 #include "jet/data_page.h"
 #include "values/date_time.h"
@@ -158,7 +159,7 @@ TableDef readTableDef(const DatabaseFile& file, uint32_t page) {
     at += length;
     file.decodeText(name, column.column.name, DatabaseFile::TextForm::Name);
   }
-  std::stable_sort(table.columns.begin(), table.columns.end(),
+  base::stableSort(table.columns,
                    [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });
 
   table.usageMap = readUsageMapRow(file, usageMapPointer, def.place());

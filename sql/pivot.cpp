@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/stable_sort.h"
 #include "base/utf.h"
 #include "sql/condition.h"
 #include "sql/jet_values.h"
@@ -100,7 +101,7 @@ class PivotBuilder {
       for (size_t i = 0; i < met_.size(); ++i) {
         if (used[i]) order.push_back(i);
       }
-      std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      base::stableSort(order, [&](size_t a, size_t b) {
         return compareForSort(met_[a].value, met_[b].value) < 0;
       });
       for (size_t i = 0; i < order.size(); ++i) {
@@ -109,7 +110,7 @@ class PivotBuilder {
       }
     }
 
-    std::sort(rows.begin(), rows.end(), [&](const Worked& a, const Worked& b) {
+    base::stableSort(rows, [&](const Worked& a, const Worked& b) {
       for (size_t i = 0; i < keys; ++i) {
         const int order = compareForSort(a.head[i], b.head[i]);
         if (order != 0) return order < 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/stable_sort.h"
 #include "runtime/layout.h"
 #include "win32/application.h"
 #include "win32/button.h"
@@ -214,7 +215,7 @@ std::vector<TButton*> TForm::controlsInTabOrder() const {
     if (auto* button = dynamic_cast<TButton*>(component)) buttons.push_back(button);
   }
   // Buttons without a tab order follow the others in creation order.
-  std::stable_sort(buttons.begin(), buttons.end(), [](const TButton* a, const TButton* b) {
+  base::stableSort(buttons, [](const TButton* a, const TButton* b) {
     const unsigned left = static_cast<unsigned>(a->tabOrder());
     const unsigned right = static_cast<unsigned>(b->tabOrder());
     return left < right;

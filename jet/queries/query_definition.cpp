@@ -6,6 +6,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/stable_sort.h"
 #include "base/utf.h"
 #include "jet/error.h"
 #include "jet/format.h"
@@ -137,7 +138,7 @@ bool QueryDefinition::isFormSource() const {
 
 QueryDefinition buildQueryDefinition(std::string name, uint32_t catalogueFlags,
                                      std::vector<QueryRow> rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const QueryRow& a, const QueryRow& b) {
+  base::stableSort(rows, [](const QueryRow& a, const QueryRow& b) {
     return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
   });
   std::map<int, std::vector<const QueryRow*>> byAttribute;
