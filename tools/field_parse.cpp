@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "values/date_time.h"
 #include "values/decimal.h"
 #include "values/guid.h"
+#include "values/nearest_floating.h"
 #include "tools/tool_error.h"
 
 namespace mdbtool {
@@ -76,17 +78,28 @@ std::string unescape(std::string_view text) {
                   expected);
 }
 
-// A finite number of the column's floating type; range names it in the message for a number
-// too large for the type, or too small to be anything but 0 in it.
+// A finite number of the column's floating type, written as a decimal number with a '-' if
+// any; range names it in the message for a number too large for the type, or too small to be
+// anything but 0 in it.
 template <typename Floating>
 Floating parseFloating(std::string_view text, const jet::ColumnDefinition& column,
                        const char* range) {
-  Floating value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool readWhole = result.ptr == text.data() + text.size();
-  if (readWhole && result.ec == std::errc() && std::isfinite(value)) return value;
-  if (readWhole && result.ec == std::errc::result_out_of_range) badField(text, column, range);
-  badField(text, column, "a finite number");
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view number = text.substr(negative ? 1 : 0);
+  if (number.empty() || jet::decimalNumberLength(number) != number.size()) {
+    badField(text, column, "a finite number");
+  }
+  Floating value;
+  if constexpr (std::is_same_v<Floating, float>) {
+    value = jet::nearestSingle(number);
+  } else {
+    value = jet::nearestDouble(number);
+  }
+  const std::string_view digits = number.substr(0, number.find_first_of("eE"));
+  if (std::isinf(value) || (value == 0 && digits.find_first_of("123456789") != digits.npos)) {
+    badField(text, column, range);
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace

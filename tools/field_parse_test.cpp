@@ -54,6 +54,11 @@ TEST(ParseField, AcceptedForms) {
             (jet::Value{jet::Decimal{1110554, 3, true}}));
   EXPECT_EQ(parseField("0.1", parseColumn("a", "single")), jet::Value{0.1f});
   EXPECT_EQ(parseField("1e300", parseColumn("a", "double")), jet::Value{1e300});
+  EXPECT_EQ(parseField("-2.5E-3", parseColumn("a", "double")), jet::Value{-0.0025});
+  EXPECT_EQ(parseField(".5", parseColumn("a", "double")), jet::Value{0.5});
+  // 0 with any power of ten is 0, not a number too close to 0.
+  EXPECT_EQ(parseField("0e-999", parseColumn("a", "double")), jet::Value{0.0});
+  EXPECT_EQ(parseField("1e-40", parseColumn("a", "single")), jet::Value{1e-40f});  // subnormal
   EXPECT_EQ(parseField("TRUE", parseColumn("a", "boolean")), jet::Value{true});
   EXPECT_EQ(parseField("0", parseColumn("a", "boolean")), jet::Value{false});
   EXPECT_EQ(parseField("a\\tb\\\\c\\n", parseColumn("a", "text")),
@@ -100,7 +105,13 @@ TEST(ParseField, RefusesMalformedText) {
       {"decimal(5,2)", "-"},
       {"double", "nan"},
       {"double", "1e999"},
+      {"double", "1e-400"},  // too close to 0 to be anything but 0
+      {"double", "inf"},
+      {"double", "+1.5"},
+      {"double", "0x1p3"},
+      {"double", "1e5 "},
       {"single", "1e39"},
+      {"single", "-1e-50"},
       {"boolean", "yes"},
       {"datetime", "2023-02-29"},
       {"datetime", "2023-13-01"},
