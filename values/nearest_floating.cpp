@@ -1,10 +1,13 @@
 #include "values/nearest_floating.h"
 
+#include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cfloat>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace jet {
 
@@ -78,6 +81,11 @@ class BigWhole {
   explicit BigWhole(uint64_t value) {
     if (value != 0) words_[size_++] = value;
   }
+  // Only the words in use: most numbers take a few of the 128.
+  BigWhole(const BigWhole& other) : size_(other.size_) {
+    std::copy(other.words_, other.words_ + size_, words_);
+  }
+  BigWhole& operator=(const BigWhole&) = delete;
 
   void multiply(uint64_t factor) {
     uint64_t carry = 0;
@@ -217,6 +225,25 @@ bool roundsToOrAbove(const ExactNumber& number, typename Layout<Floating>::Bits 
   return order > 0 || (order == 0 && bits % 2 == 0);
 }
 
+// A number of few digits times or divided by a small power of ten, both held exactly by the
+// type, is read in one operation, which rounds correctly; most numbers people write are such.
+template <typename Floating>
+std::optional<Floating> exactByOneOperation(const Significant& number) {
+  static_assert(FLT_EVAL_METHOD == 0, "each operation must round to its own type");
+  constexpr int kExactPowers = std::is_same_v<Floating, float> ? 10 : 22;  // 5^n < 2^digits
+  constexpr uint64_t kExactWholes = uint64_t{1} << std::numeric_limits<Floating>::digits;
+  const int64_t power = number.power - static_cast<int64_t>(number.count);
+  if (number.count > 19 || power > kExactPowers || power < -kExactPowers) return std::nullopt;
+  uint64_t whole = 0;
+  for (size_t i = 0; i < number.count; ++i) {
+    whole = whole * 10 + static_cast<uint64_t>(number.digits[i] - '0');
+  }
+  if (whole > kExactWholes) return std::nullopt;
+  Floating ten = 1;
+  for (int64_t i = power < 0 ? -power : power; i > 0; --i) ten *= 10;  // exact all the way
+  return power < 0 ? static_cast<Floating>(whole) / ten : static_cast<Floating>(whole) * ten;
+}
+
 // Correctly rounded by exact comparison with the midpoints around a first guess from long
 // double arithmetic (wider than a Double in both precision and range), which is at most a
 // step or two away; a bad guess would cost time, never the result. So the result depends on
@@ -230,13 +257,23 @@ Floating nearest(std::string_view decimal) {
   const ExactNumber exact(number);
   constexpr Bits kInfinity = std::bit_cast<Bits>(std::numeric_limits<Floating>::infinity());
 
+  if (const std::optional<Floating> exact = exactByOneOperation<Floating>(number)) return *exact;
+
+  // The first 19 digits times a power of ten made of exact ones (10^27 is the largest that long
+  // double holds exactly): a few roundings away from the number.
   uint64_t leading = 0;
   size_t used = 0;
-  for (; used < number.count && used < 19; ++used)
-    leading = leading * 10 + (number.digits[used] - '0');
-  const long double guess =
-      static_cast<long double>(leading) *
-      std::pow(10.0L, static_cast<int>(number.power - static_cast<int64_t>(used)));
+  for (; used < number.count && used < 19; ++used) {
+    leading = leading * 10 + static_cast<uint64_t>(number.digits[used] - '0');
+  }
+  long double guess = static_cast<long double>(leading);
+  int64_t power = number.power - static_cast<int64_t>(used);
+  constexpr long double kTen27 = 1e27L;
+  for (; power >= 27; power -= 27) guess *= kTen27;
+  for (; power <= -27; power += 27) guess /= kTen27;
+  long double rest = 1;
+  for (int64_t i = power < 0 ? -power : power; i > 0; --i) rest *= 10;
+  guess = power < 0 ? guess / rest : guess * rest;
   Bits low = 0, high = 0;  // roundsToOrAbove(low), not roundsToOrAbove(high)
   Bits start = kInfinity;
   if (guess < static_cast<long double>(std::numeric_limits<Floating>::max())) {

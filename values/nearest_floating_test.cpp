@@ -94,6 +94,9 @@ TEST(NearestFloating, ReadsTheNearestDouble) {
       {"5E+2", 500},
       {"1e-0", 1},
       {"0.1", 0.1},
+      {"123456789e-22", 123456789e-22},  // as the compiler reads it
+      {"9007199254740992e22", 9007199254740992e22},
+      {"1e23", 1e23},
       // Halfway between two Doubles: to the one whose last bit is 0, down or up.
       {halfAboveOne.text(), 1},
       {halfAboveOne.above(), 1 + DoubleLimits::epsilon()},
@@ -157,6 +160,8 @@ TEST(NearestFloating, ReadsTheNearestSingle) {
   } cases[] = {
       {"0", 0},
       {"0.1", 0.1f},
+      {"16777216e10", 16777216e10f},
+      {"3e-11", 3e-11f},
       {"16777217", 16777216.0f},
       {halfAboveOne.text(), 1},
       {halfAboveOne.above(), 1 + SingleLimits::epsilon()},
