@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,19 @@ TEST(StableSort, EqualKeysKeepTheirOrder) {
     std::vector<Keyed> items = test.items;
     stableSort(items, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     EXPECT_EQ(tagsOf(items), test.ascending);
+  }
+}
+
+// Lengths around every power of two the merging passes split at, against std::stable_sort.
+TEST(StableSort, AgreesWithTheStandardOneAtEveryLength) {
+  for (int count = 0; count <= 70; ++count) {
+    std::vector<Keyed> items;
+    for (int i = 0; i < count; ++i) items.push_back({(i * 37 + 11) % 9, std::to_string(i) + ","});
+    std::vector<Keyed> expected = items;
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    stableSort(items, byKey);
+    EXPECT_EQ(tagsOf(items), tagsOf(expected)) << count << " items";
   }
 }
 
