@@ -95,7 +95,7 @@ class HashJoin : public jet::RowCursor {
     probeSide_ = 1 - buildSide;
     JoinInputRows& build = inputs_[buildSide];
     buildRows_ = std::move(build.read);
-    if (build.keepsUnmatched) buildMatched_.assign(buildRows_.size(), false);
+    if (build.keepsUnmatched) buildMatched_ = std::vector<bool>(buildRows_.size(), false);
     if (build.keys.empty()) {
       all_.resize(buildRows_.size());
       for (size_t i = 0; i < all_.size(); ++i) all_[i] = i;
