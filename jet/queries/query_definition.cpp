@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "base/stable_sort.h"
@@ -35,11 +36,11 @@ std::string statementText(std::string text) {
 }
 
 // The one row an attribute may have at most.
-const QueryRow* single(const std::string& query, const std::vector<const QueryRow*>& rows,
+const QueryRow* single(const std::string& query, std::span<const QueryRow> rows,
                        std::string_view what) {
   if (rows.empty()) return nullptr;
   if (rows.size() > 1) fail(query, "more than one " + std::string(what));
-  return rows.front();
+  return &rows.front();
 }
 
 size_t columnIndex(const Table& table, std::string_view name, bool required) {
@@ -141,16 +142,17 @@ QueryDefinition buildQueryDefinition(std::string name, uint32_t catalogueFlags,
   base::stableSort(rows, [](const QueryRow& a, const QueryRow& b) {
     return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
   });
-  std::map<int, std::vector<const QueryRow*>> byAttribute;
-  for (const QueryRow& row : rows) byAttribute[row.attribute].push_back(&row);
-  const auto rowsOf = [&](int which) -> const std::vector<const QueryRow*>& {
-    static const std::vector<const QueryRow*> none;
-    const auto found = byAttribute.find(which);
-    return found == byAttribute.end() ? none : found->second;
+  // The rows of one attribute, in their order.
+  const auto rowsOf = [&](int which) {
+    const auto first = std::partition_point(
+        rows.begin(), rows.end(), [&](const QueryRow& row) { return row.attribute < which; });
+    const auto last = std::partition_point(
+        first, rows.end(), [&](const QueryRow& row) { return row.attribute == which; });
+    return std::span<const QueryRow>(first, last);
   };
-  for (const auto& [which, group] : byAttribute) {
-    if (which > attribute::kOrderBy && which != attribute::kEnd)
-      fail(name, "a row of unknown attribute " + std::to_string(which));
+  for (const QueryRow& row : rows) {
+    if (row.attribute > attribute::kOrderBy && row.attribute != attribute::kEnd)
+      fail(name, "a row of unknown attribute " + std::to_string(row.attribute));
   }
 
   QueryDefinition query;
@@ -173,8 +175,8 @@ QueryDefinition buildQueryDefinition(std::string name, uint32_t catalogueFlags,
   }
   query.kind = *kind;
 
-  for (const QueryRow* row : rowsOf(attribute::kParameter))
-    query.parameters.push_back({row->name1, row->flag, row->extra});
+  for (const QueryRow& row : rowsOf(attribute::kParameter))
+    query.parameters.push_back({row.name1, row.flag, row.extra});
 
   if (const QueryRow* row = single(name, rowsOf(attribute::kOptions), "options row")) {
     query.options = row->flag;
@@ -185,29 +187,28 @@ QueryDefinition buildQueryDefinition(std::string name, uint32_t catalogueFlags,
     query.sourceConnect = row->expression;
   }
 
-  const auto& sources = rowsOf(attribute::kSource);
-  const auto& joins = rowsOf(attribute::kJoin);
+  const auto sources = rowsOf(attribute::kSource);
+  const auto joins = rowsOf(attribute::kJoin);
   if (sources.size() > kMaxQuerySources || joins.size() > kMaxQuerySources) {
     fail(name, "more than " + std::to_string(kMaxQuerySources) + " sources or joins");
   }
-  for (const QueryRow* row : sources)
-    query.sources.push_back({row->name1, row->name2, row->expression});
-  for (const QueryRow* row : rowsOf(attribute::kColumn))
-    query.columns.push_back({row->expression, row->name1, row->name2, row->flag});
-  for (const QueryRow* row : joins) {
-    if (row->flag < 1 || row->flag > 3)
-      fail(name, "a join of unknown type " + std::to_string(row->flag));
-    query.joins.push_back(
-        {row->name1, row->name2, row->expression, static_cast<JoinType>(row->flag)});
+  for (const QueryRow& row : sources)
+    query.sources.push_back({row.name1, row.name2, row.expression});
+  for (const QueryRow& row : rowsOf(attribute::kColumn))
+    query.columns.push_back({row.expression, row.name1, row.name2, row.flag});
+  for (const QueryRow& row : joins) {
+    if (row.flag < 1 || row.flag > 3)
+      fail(name, "a join of unknown type " + std::to_string(row.flag));
+    query.joins.push_back({row.name1, row.name2, row.expression, static_cast<JoinType>(row.flag)});
   }
   if (const QueryRow* row = single(name, rowsOf(attribute::kWhere), "WHERE condition"))
     query.where = row->expression;
-  for (const QueryRow* row : rowsOf(attribute::kGroupBy))
-    query.groupBy.push_back({row->expression, row->flag});
+  for (const QueryRow& row : rowsOf(attribute::kGroupBy))
+    query.groupBy.push_back({row.expression, row.flag});
   if (const QueryRow* row = single(name, rowsOf(attribute::kHaving), "HAVING condition"))
     query.having = row->expression;
-  for (const QueryRow* row : rowsOf(attribute::kOrderBy)) {
-    query.orderBy.push_back({row->expression, base::equalsIgnoringCase(row->name1, "D")});
+  for (const QueryRow& row : rowsOf(attribute::kOrderBy)) {
+    query.orderBy.push_back({row.expression, base::equalsIgnoringCase(row.name1, "D")});
   }
   query.name = std::move(name);
   return query;
