@@ -1,5 +1,6 @@
 #include "data/layout_enums.h"
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -9,16 +10,26 @@ namespace data {
 
 namespace {
 
-template <typename Enum, size_t N>
-Enum lookUp(const runtime::LayoutValue& value, const std::pair<const char*, Enum> (&names)[N]) {
+// The position of the value's identifier among names, compared without regard to case; an
+// identifier that is none of them fails, naming the choices.
+size_t choiceIndex(const runtime::LayoutValue& value, std::span<const char* const> names) {
   const std::string& identifier = value.asIdentifier();
   std::string choices;
-  for (const auto& [name, member] : names) {
-    if (base::equalsIgnoringCase(identifier, name)) return member;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (base::equalsIgnoringCase(identifier, names[i])) return i;
     choices += choices.empty() ? "" : ", ";
-    choices += name;
+    choices += names[i];
   }
   throw runtime::LayoutError("unknown value " + identifier + " (expected one of " + choices + ")");
+}
+
+// The member named by the value; the search and the failure are compiled once, in
+// choiceIndex, not for each table.
+template <typename Enum, size_t N>
+Enum lookUp(const runtime::LayoutValue& value, const std::pair<const char*, Enum> (&names)[N]) {
+  const char* namesOnly[N];
+  for (size_t i = 0; i < N; ++i) namesOnly[i] = names[i].first;
+  return names[choiceIndex(value, namesOnly)].second;
 }
 
 }  // namespace
