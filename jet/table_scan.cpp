@@ -99,6 +99,8 @@ TableScan::TableScan(std::shared_ptr<const DatabaseFile> file,
   currentValues_ = values_.data();  // never resized after this
 }
 
+TableScan::~TableScan() = default;
+
 bool TableScan::next() {
   while (true) {
     if (page_) {

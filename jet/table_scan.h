@@ -24,6 +24,8 @@ class TableScan : public RowCursor {
   // Throws jet::Error(UnknownColumn) for an index outside the table's columns.
   TableScan(std::shared_ptr<const DatabaseFile> file, std::shared_ptr<const TableDef> table,
             const std::vector<size_t>& columnIndexes);
+  // Out of line: the scans that other files keep on their stack then share one copy.
+  ~TableScan() override;
 
   bool next() override;
   const Value& value(size_t i) const override { return values_.at(i); }
