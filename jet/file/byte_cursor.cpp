@@ -17,7 +17,7 @@ void throwCorrupt(const Place& place, const std::string& detail) {
   throw Error(ErrorCode::Corrupt, place.describe() + ": " + detail);
 }
 
-void ByteCursor::outside(size_t offset, size_t length, std::string_view what) const {
+void ByteCursor::outside(size_t offset, size_t length, const char* what) const {
   std::string detail(what);
   detail += " " + hex(offset);
   if (length > 1) detail += " (" + std::to_string(length) + " bytes)";
