@@ -1,6 +1,7 @@
 #include "dataaccess/error_text.h"
 
-#include "base/hex_text.h"
+#include <cstdio>
+
 #include "dataaccess/error_codes.h"
 
 namespace dataaccess {
@@ -38,7 +39,9 @@ std::string errorText(std::string_view description, uint32_t code,
   const std::string fromSystem = systemMessages ? systemMessages(code) : builtInSystemMessage(code);
   if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty())
     return std::string(trimmed);
-  return "OLE error " + base::lowerHex(code, 8);
+  char text[32];
+  std::snprintf(text, sizeof text, "OLE error %.8x", static_cast<unsigned>(code));
+  return text;
 }
 
 }  // namespace dataaccess

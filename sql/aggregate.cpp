@@ -16,6 +16,19 @@ AggregateSetup makeAggregate(AggregateFunction function, const jet::Column* colu
   return makeCount();  // COUNT(column) and COUNT(*) alike: the caller steps what it counts
 }
 
+std::optional<AggregateFunction> aggregateFunctionNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, AggregateFunction> kFunctions[] = {
+      {"SUM", AggregateFunction::Sum},
+      {"COUNT", AggregateFunction::Count},
+      {"AVG", AggregateFunction::Avg},
+      {"MIN", AggregateFunction::Min},
+      {"MAX", AggregateFunction::Max}};
+  for (const auto& [written, function] : kFunctions) {
+    if (name == written) return function;
+  }
+  return std::nullopt;
+}
+
 std::string typeName(jet::DataType type) {
   switch (type) {
     case jet::DataType::Boolean: return "Yes/No";

@@ -7,16 +7,20 @@
 // whose values each carry their own scale, the largest of them within 28 significant digits);
 // a total out of its type's range is an error (passing the limit on the way is not: see
 // sql/running_total.h).
-// AVG gives a Double (Currency for Currency). MIN and MAX keep the column's type. COUNT is Long.
+// AVG gives a Double (Currency for Currency, an exact Decimal for a Large Number). MIN and MAX
+// keep the column's type. COUNT is Long.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "jet/table.h"
 #include "values/value.h"
-#include "sql/statement.h"
 
 namespace sql {
+
+enum class AggregateFunction { Sum, Count, Avg, Min, Max };
 
 class Aggregate {
  public:
@@ -33,6 +37,9 @@ struct AggregateSetup {
   uint8_t precision = 0;
   uint8_t scale = 0;
 };
+
+// SUM, COUNT, AVG, MIN or MAX by its name in upper case; none for the others (FIRST, VAR, ...).
+std::optional<AggregateFunction> aggregateFunctionNamed(std::string_view name);
 
 // column is null for COUNT(*). Fails with sql::Error(TypeMismatch) naming the column when the
 // function does not take its type (SUM of text, say).

@@ -120,4 +120,28 @@ std::optional<int> compareValues(const jet::Value& a, const jet::Value& b) {
   throw Error(ErrorCode::TypeMismatch, "Data type mismatch: values of different kinds compared");
 }
 
+namespace {
+
+// Whether NumberLiteral::orderOf takes the value; others compare as compareValues does.
+bool comparesAsNumber(const jet::Value& v) {
+  return jet::isNull(v) || std::holds_alternative<int64_t>(v) ||
+         std::holds_alternative<double>(v) || std::holds_alternative<float>(v) ||
+         std::holds_alternative<jet::DateTime>(v) || std::holds_alternative<jet::Currency>(v) ||
+         std::holds_alternative<jet::Decimal>(v) || std::holds_alternative<bool>(v);
+}
+
+}  // namespace
+
+std::optional<int> compareWithWritten(const jet::Value& a, const NumberLiteral* aNumber,
+                                      const jet::Value& b, const NumberLiteral* bNumber) {
+  if (aNumber && bNumber) return aNumber->compare(*bNumber);
+  if (bNumber && comparesAsNumber(a)) return bNumber->orderOf(a);
+  if (aNumber && comparesAsNumber(b)) {
+    const auto order = aNumber->orderOf(b);
+    if (order) return -*order;
+    return std::nullopt;
+  }
+  return compareValues(a, b);
+}
+
 }  // namespace sql

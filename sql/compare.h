@@ -9,6 +9,7 @@
 #include <string>
 
 #include "values/value.h"
+#include "sql/number_literal.h"
 
 namespace sql {
 
@@ -22,5 +23,11 @@ std::string familyName(ValueFamily family);        // "a number", "text", ...
 // -1, 0 or 1; nullopt when either side is NULL (or not a number). Values of different
 // families fail with sql::Error(TypeMismatch).
 std::optional<int> compareValues(const jet::Value& a, const jet::Value& b);
+
+// As compareValues, where either side may be a number written in the statement (aNumber,
+// bNumber; null when not), whose value a or b is: such a number compares by its own rule
+// (sql/number_literal.h), exactly with whole numbers, currency and decimals.
+std::optional<int> compareWithWritten(const jet::Value& a, const NumberLiteral* aNumber,
+                                      const jet::Value& b, const NumberLiteral* bNumber);
 
 }  // namespace sql

@@ -1,7 +1,7 @@
 #pragma once
 // Runs read-only statements in Access's SQL: SELECT (joins, grouping, sorting, DISTINCT, TOP,
-// subqueries) and UNION. A plain select or aggregate over one table runs as a tight loop of its
-// own (sql/plan.h); everything else as a plan of operators (sql/query_planner.h).
+// subqueries), UNION and TRANSFORM, as a plan of operators (sql/query_planner.h). A statement
+// of one table in the simplest form is first checked against it (sql/one_table_statement.h).
 // Anything that would write fails with sql::Error: files are never modified.
 // On a database file, sql/on_file/execute_on_one_version.h runs them on one version of it.
 
@@ -25,7 +25,7 @@ struct ResultColumn {
   uint8_t scale = 0;
 };
 
-// Rows of a result; streams for plain selects, one row for aggregates.
+// Rows of a result; streams for plain selects, worked out whole for aggregates of one table.
 class ResultSet {
  public:
   virtual ~ResultSet() = default;

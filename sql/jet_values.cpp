@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include "base/utf.h"
 #include "values/date_time.h"
 #include "values/decimal.h"
-#include "values/rounded_digits.h"
 #include "values/value_text.h"
 #include "sql/compare.h"
 #include "sql/condition.h"
@@ -77,9 +77,15 @@ jet::Decimal decimalFromFloating(double value, int digits) {
   }
   jet::Decimal out;
   if (std::fabs(value) < 1e-28) return out;
-  const jet::RoundedDigits rounded = jet::roundedDigits(std::fabs(value), digits);
-  out.magnitude = rounded.digits;
-  int scale = digits - 1 - rounded.exponent;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(value));
+  const std::string written(text);
+  const size_t e = written.find('e');
+  for (size_t i = 0; i < e; ++i) {
+    if (written[i] != '.')
+      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(written[i] - '0');
+  }
+  int scale = digits - 1 - std::stoi(written.substr(e + 1));
   for (; scale < 0; ++scale) out.magnitude *= 10;
   out.scale = static_cast<uint8_t>(scale);
   out.negative = value < 0;
@@ -165,16 +171,7 @@ jet::Value truthValue(Truth truth) {
 }
 
 Truth comparedTruth(const jet::Value& x, std::string_view op, const jet::Value& y) {
-  const std::optional<int> order = compareValues(x, y);
-  if (!order) return Truth::Unknown;
-  bool result = false;
-  if (op == "=") result = *order == 0;
-  if (op == "<>") result = *order != 0;
-  if (op == "<") result = *order < 0;
-  if (op == "<=") result = *order <= 0;
-  if (op == ">") result = *order > 0;
-  if (op == ">=") result = *order >= 0;
-  return result ? Truth::True : Truth::False;
+  return truthOfComparison(compareValues(x, y), op);
 }
 
 Truth truthOf(const jet::Value& value) {

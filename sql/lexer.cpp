@@ -1,6 +1,7 @@
 #include "sql/lexer.h"
 
-#include "base/hex_text.h"
+#include <cstdio>
+
 #include "base/utf.h"
 #include "sql/syntax_error.h"
 
@@ -51,7 +52,8 @@ class Reader {
 };
 
 std::string describeCharacter(char32_t c) {
-  const std::string code = "U+" + base::upperHex(c, 4);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   if (c < 0x20 || c == 0x7F || c == 0xFFFD) return code;
   std::string shown;
   base::appendUtf8(shown, c);

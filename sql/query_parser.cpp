@@ -183,13 +183,15 @@ class QueryParser {
   void leave() { --depth_; }
 
   void rejectOtherStatements() {
-    for (std::string_view word : {"INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"}) {
+    for (std::string_view word :
+         {"INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "GRANT"}) {
       if (peek().isKeyword(word)) {
-        throw Error(ErrorCode::WriteStatement,
-                    upper(peek().text) + " statements change the database; that is not supported");
+        throw Error(
+            ErrorCode::WriteStatement,
+            upper(peek().text) + " statements change the database; only SELECT is supported");
       }
     }
-    for (std::string_view word : {"EXECUTE", "EXEC", "PROCEDURE", "GRANT", "REVOKE"}) {
+    for (std::string_view word : {"EXECUTE", "EXEC", "PROCEDURE", "REVOKE"}) {
       if (peek().isKeyword(word)) failUnsupported(upper(peek().text) + " statements are");
     }
   }
@@ -617,6 +619,7 @@ class QueryParser {
         auto negative = std::make_shared<Expr>(*operand);
         negative->number = NumberLiteral(operand->text, true);
         negative->text = "-" + operand->text;
+        negative->position = position;
         return negative;
       }
       auto expr = std::make_shared<Expr>();

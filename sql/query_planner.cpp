@@ -15,8 +15,10 @@
 #include "sql/jet_values.h"
 #include "sql/join_terms.h"
 #include "sql/number_text.h"
+#include "sql/one_table_statement.h"
 #include "sql/pivot.h"
 #include "sql/query_parser.h"
+#include "sql/table_aggregate.h"
 
 namespace sql {
 
@@ -38,6 +40,7 @@ struct ScopeColumn {
   // the fields the plan reads.
   std::shared_ptr<std::vector<bool>> read;
   size_t field = 0;
+  uint8_t precision = 0, scale = 0;  // of a Numeric field
 };
 
 std::vector<size_t> firstColumns(size_t count) {
@@ -54,6 +57,11 @@ struct Relation {
   Scope scope;
   std::function<Cursor()> open;
   size_t sources = 0;
+  // A table's rows as they are, and what filteredFrom keeps of them: for an aggregate of the
+  // table's columns, which steps on the scan itself.
+  std::shared_ptr<const jet::Table> table;
+  std::shared_ptr<const std::vector<bool>> read;  // its fields that the plan reads
+  Computation condition;
 };
 
 struct Compiled {
@@ -91,9 +99,7 @@ jet::Value numberValue(const Expr& expr) {
     const int64_t whole = wholeOf(digits);
     return negative ? -whole : whole;
   }
-  if (expr.number->range() != NumberLiteral::Range::Within) {
-    throw Error(ErrorCode::Overflow, "The number " + expr.number->shown() + " is out of range");
-  }
+  checkNumberInRange(*expr.number, expr.position);
   return readNumberPrefix(text).value;
 }
 
@@ -279,8 +285,10 @@ class Planner {
         for (size_t i = 0; i < table->columns().size(); ++i) {
           const jet::Column& column = table->columns()[i];
           relation.scope.columns.push_back({item.alias.empty() ? item.name : item.alias,
-                                            column.name, column.type, 0, false, read, i});
+                                            column.name, column.type, 0, false, read, i,
+                                            column.precision, column.scale});
         }
+        if (!numberRows_) relation.table = table, relation.read = read;
         // The fields read are known once the whole statement is planned, before any run.
         relation.open = [table, read] { return scanFields(table, *read); };
         numberIfAsked(relation);
@@ -291,8 +299,8 @@ class Planner {
         Relation relation;
         relation.sources = 1;
         for (const jet::Column& column : inner.columns) {
-          relation.scope.columns.push_back(
-              {item.alias, column.name, column.type, 0, false, nullptr, 0});
+          relation.scope.columns.push_back({item.alias, column.name, column.type, 0, false, nullptr,
+                                            0, column.precision, column.scale});
         }
         relation.open = inner.open;
         numberIfAsked(relation);
@@ -347,13 +355,14 @@ class Planner {
     };
   }
 
-  // True when every part is True, Null (Unknown) when none is False and one is Unknown.
-  static Computation allTrue(std::vector<Computation> parts) {
-    return [parts = std::move(parts)](const jet::RowCursor& row) -> jet::Value {
-      Truth all = Truth::True;
+  // AND of the parts (OR with `decisive` True): the first part that is `decisive` decides, in
+  // order; otherwise one that is Null (Unknown) makes the whole Null.
+  static Computation allTrue(std::vector<Computation> parts, Truth decisive = Truth::False) {
+    return [parts = std::move(parts), decisive](const jet::RowCursor& row) -> jet::Value {
+      Truth all = decisive == Truth::False ? Truth::True : Truth::False;
       for (const Computation& part : parts) {
         const Truth truth = truthOf(part(row));
-        if (truth == Truth::False) return truthValue(Truth::False);
+        if (truth == decisive) return truthValue(decisive);
         if (truth == Truth::Unknown) all = Truth::Unknown;
       }
       return truthValue(all);
@@ -403,7 +412,8 @@ class Planner {
   // A comma join is an inner join whose condition is in WHERE: the equalities of `where`
   // between the rows so far and the next source become that join's keys, and leave `where`.
   Relation fromClause(const Select& select, std::vector<ExprPtr>& where) {
-    if (select.from.empty()) return Relation{{}, [] { return oneEmptyRow(); }, 0};
+    if (select.from.empty())
+      return Relation{{}, [] { return oneEmptyRow(); }, 0, nullptr, nullptr, {}};
     // FROM ... IN: the tables are the other database's, opened as long as the plan is made.
     std::shared_ptr<const jet::TableSource> other;
     if (const auto& database = select.fromDatabase) {
@@ -570,27 +580,33 @@ class Planner {
     return constantOf(jet::Value{});
   }
 
+  // A chain of ANDs (or of ORs), however long the statement writes it, is compiled and
+  // worked out in a loop rather than by recursion, so that it cannot exhaust the stack.
+  Compiled chain(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    std::vector<const Expr*> terms;
+    const Expr* left = &expr;
+    for (; left->kind == Expr::Kind::Binary && left->op == expr.op; left = left->args[0].get()) {
+      terms.push_back(left->args[1].get());
+    }
+    terms.push_back(left);
+    std::vector<Computation> parts;
+    for (auto term = terms.rbegin(); term != terms.rend(); ++term) {
+      parts.push_back(compile(**term, scope, grouping).fn);
+    }
+    return {allTrue(std::move(parts), expr.op == "AND" ? Truth::False : Truth::True),
+            jet::DataType::Boolean};
+  }
+
   Compiled binary(const Expr& expr, const Scope& scope, const Grouping* grouping) {
+    if (expr.op == "AND" || expr.op == "OR") return chain(expr, scope, grouping);
     Compiled a = compile(*expr.args[0], scope, grouping);
     Compiled b = compile(*expr.args[1], scope, grouping);
     const std::string& op = expr.op;
-    if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
+    if (op == "XOR" || op == "EQV" || op == "IMP") {
       return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
                 const Truth x = truthOf(a(row));
-                if (op == "AND" && x == Truth::False) return truthValue(Truth::False);
-                if (op == "OR" && x == Truth::True) return truthValue(Truth::True);
                 if (op == "IMP" && x == Truth::False) return truthValue(Truth::True);
                 const Truth y = truthOf(b(row));
-                if (op == "AND") {
-                  if (y == Truth::False) return truthValue(Truth::False);
-                  return truthValue(x == Truth::True && y == Truth::True ? Truth::True
-                                                                         : Truth::Unknown);
-                }
-                if (op == "OR") {
-                  if (y == Truth::True) return truthValue(Truth::True);
-                  return truthValue(x == Truth::False && y == Truth::False ? Truth::False
-                                                                           : Truth::Unknown);
-                }
                 if (op == "IMP") {
                   if (y == Truth::True) return truthValue(Truth::True);
                   if (x == Truth::True && y == Truth::False) return truthValue(Truth::False);
@@ -604,6 +620,15 @@ class Planner {
     }
     for (std::string_view comparison : {"=", "<>", "<", "<=", ">", ">="}) {
       if (op != comparison) continue;
+      if (expr.args[0]->number || expr.args[1]->number) {
+        return {[a = a.fn, b = b.fn, op, x = expr.args[0], y = expr.args[1]](
+                    const jet::RowCursor& row) {
+                  const auto order = compareWithWritten(a(row), x->number ? &*x->number : nullptr,
+                                                        b(row), y->number ? &*y->number : nullptr);
+                  return truthValue(truthOfComparison(order, op));
+                },
+                jet::DataType::Boolean};
+      }
       return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
                 return truthValue(comparedTruth(a(row), op, b(row)));
               },
@@ -701,6 +726,7 @@ class Planner {
     bool named = false;  // has an alias or a column's name
     std::optional<size_t> source;
     const Expr* expr = nullptr;  // as written, unless from '*'
+    uint8_t precision = 0, scale = 0;  // a plain Numeric column's, aliased or not
     std::optional<std::string> alias;
   };
 
@@ -725,11 +751,8 @@ class Planner {
       spec.make = [root, population] { return std::make_unique<Spread>(root, population); };
       return spec;
     }
-    const AggregateFunction function = name == "SUM"   ? AggregateFunction::Sum
-                                       : name == "AVG" ? AggregateFunction::Avg
-                                       : name == "MIN" ? AggregateFunction::Min
-                                       : name == "MAX" ? AggregateFunction::Max
-                                                       : AggregateFunction::Count;
+    const AggregateFunction function =
+        aggregateFunctionNamed(name).value_or(AggregateFunction::Count);
     jet::Column column;
     column.name = expr.star ? "*" : expr.args[0]->text;
     column.type = inputType;
@@ -767,6 +790,7 @@ class Planner {
         condition = parts.empty() ? Computation() : allTrue(std::move(parts));
       }
       if (condition) open = [open, condition] { return filterRows(open(), condition); };
+      from.condition = std::move(condition);
     }
     from.open = std::move(open);
     return from;
@@ -809,6 +833,8 @@ class Planner {
       if (auto index = find(column.expr->column, scope)) {
         output.plainColumn = true;
         output.qualifier = scope.columns[*index].qualifier;
+        output.precision = scope.columns[*index].precision;
+        output.scale = scope.columns[*index].scale;
         output.source = scope.columns[*index].source;
         output.name = column.expr->column.name;
         output.named = true;
@@ -822,10 +848,49 @@ class Planner {
     return output;
   }
 
+  // Only aggregates of one table's plain columns (or COUNT(*)), without GROUP BY: they step
+  // on the table's scan itself, so that a total stays a tight loop.
+  std::optional<PlannedQuery> tableAggregate(const Select& select,
+                                             const std::vector<OrderItem>& orderBy,
+                                             const Relation& from) {
+    if (!from.table || !select.groupBy.empty() || select.having || select.distinct || select.top ||
+        !orderBy.empty()) {
+      return std::nullopt;
+    }
+    std::vector<ColumnAggregate> aggregates;
+    std::vector<Output> outputs;
+    for (const SelectColumn& column : select.columns) {
+      const Expr* expr = column.expr.get();
+      if (!expr || expr->kind != Expr::Kind::Aggregate) return std::nullopt;
+      const auto function = aggregateFunctionNamed(expr->op);
+      if (!function) return std::nullopt;
+      ColumnAggregate aggregate{*function, std::nullopt};
+      if (!expr->star) {
+        if (expr->args[0]->kind != Expr::Kind::Column) return std::nullopt;
+        const auto index = find(expr->args[0]->column, from.scope);
+        if (!index) return std::nullopt;  // a parameter, or a field of an enclosing query
+        aggregate.field = from.scope.columns[*index].field;
+      }
+      aggregates.push_back(aggregate);
+      Output output;
+      output.named = column.alias.has_value();
+      output.name = column.alias.value_or("");
+      outputs.push_back(std::move(output));
+    }
+    nameOutputs(outputs);
+    std::vector<jet::Column> columns = tableAggregateColumns(*from.table, aggregates);
+    for (size_t i = 0; i < columns.size(); ++i) columns[i].name = outputs[i].name;
+    auto open = [table = from.table, read = from.read, aggregates, condition = from.condition] {
+      return aggregateTable(table, *read, aggregates, condition);
+    };
+    return PlannedQuery{std::move(columns), std::move(open), false};
+  }
+
   PlannedQuery planSelect(const Select& select, const std::vector<OrderItem>& orderBy) {
     numberRows_ = select.distinctRow;
     Relation from = filteredFrom(select);
     numberRows_ = false;
+    if (auto planned = tableAggregate(select, orderBy, from)) return std::move(*planned);
     std::function<Cursor()> open = from.open;
 
     std::vector<const Expr*> aggregates;
@@ -868,6 +933,8 @@ class Planner {
           output.qualifier = c.qualifier;
           output.plainColumn = output.named = true;
           output.source = c.source;
+          output.precision = c.precision;
+          output.scale = c.scale;
           outputs.push_back(std::move(output));
         }
         if (!any) {
@@ -888,6 +955,8 @@ class Planner {
       jet::Column column;
       column.name = output.name;
       column.type = output.value.type;
+      column.precision = output.precision;
+      column.scale = output.scale;
       columns.push_back(column);
     }
     std::vector<SortKey> sortKeys;

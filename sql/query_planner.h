@@ -35,6 +35,10 @@ class MissingParameters : public Error {
 struct PlannedQuery {
   std::vector<jet::Column> columns;  // names as Access gives them, and types
   std::function<Cursor()> open;      // a fresh run of the plan each time
+  // Whether the tables are read as the rows are handed out; false when a run's first next()
+  // works out the whole result and lets go of the tables (the aggregates of one table's
+  // columns).
+  bool streams = true;
 };
 
 // Fails with sql::Error: Unsupported naming the construct, UnknownColumn, TypeMismatch,

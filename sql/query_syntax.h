@@ -10,10 +10,20 @@
 
 #include "values/value.h"
 #include "sql/number_literal.h"
-#include "sql/statement.h"
 #include "sql/token.h"
 
 namespace sql {
+
+struct ColumnName {
+  std::string qualifier;  // the table or its alias in "t.column"; empty if none
+  std::string name;
+  Position position;
+  // As written, for messages: "t.column", "column", or "t.*" when the name is empty.
+  std::string spelled() const {
+    if (qualifier.empty()) return name;
+    return qualifier + "." + (name.empty() ? "*" : name);
+  }
+};
 
 struct Query;
 struct Expr;
