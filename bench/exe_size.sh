@@ -7,6 +7,10 @@
 #
 # Usage: bench/exe_size.sh [BUILD-FOLDER] [LINES]   (default: build/windows, 25 lines)
 # Build: cmake --preset windows && cmake --build --preset windows --target population
+# Link-time optimisation (the default) puts the program's own code into one object of the map
+# (*.lto.o); to see it per object file, configure with -DPOPULATION_LTO=OFF in another folder:
+#   cmake -S . -B build/windows-nolto --toolchain cmake/mingw-w64.cmake -G Ninja \
+#     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" -DPOPULATION_LTO=OFF
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,7 +1,6 @@
 #include "dataaccess/error_text.h"
 
-#include <cstdio>
-
+#include "base/hex_text.h"
 #include "dataaccess/error_codes.h"
 
 namespace dataaccess {
@@ -39,9 +38,7 @@ std::string errorText(std::string_view description, uint32_t code,
   const std::string fromSystem = systemMessages ? systemMessages(code) : builtInSystemMessage(code);
   if (const auto trimmed = trimDescription(fromSystem); !trimmed.empty())
     return std::string(trimmed);
-  char text[32];
-  std::snprintf(text, sizeof text, "OLE error %.8x", static_cast<unsigned>(code));
-  return text;
+  return "OLE error " + base::lowerHex(code, 8);
 }
 
 }  // namespace dataaccess

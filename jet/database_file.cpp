@@ -131,7 +131,7 @@ void DatabaseFile::readPages(uint32_t first, uint32_t count, uint8_t* out) const
   }
 }
 
-void DatabaseFile::checkPageNumber(uint32_t page, const Place& from, std::string_view what) const {
+void DatabaseFile::checkPageNumber(uint32_t page, const Place& from, const char* what) const {
   if (page >= pageCount_) {
     throwCorrupt(from, std::string(what) + " " + std::to_string(page) +
                            " is beyond the end of the file (" + std::to_string(pageCount_) +

@@ -57,7 +57,7 @@ class DatabaseFile {
   // that has become shorter than pageCount() pages has changed: Error(Changed).
   void readPages(uint32_t first, uint32_t count, uint8_t* out) const;
   // Raises Corrupt at `from` unless page is a page of the file.
-  void checkPageNumber(uint32_t page, const Place& from, std::string_view what) const;
+  void checkPageNumber(uint32_t page, const Place& from, const char* what) const;
 
  private:
   DatabaseFile(std::shared_ptr<const ByteSource> source, const Header& header,

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "base/failure.h"
+#include "base/hex_text.h"
 #include "base/utf.h"
 #include "runtime/application_title.h"
 
@@ -75,16 +76,6 @@ std::string handledErrorText(const std::exception& failure) {
 
 namespace {
 
-std::string upperHex(std::uintptr_t value, int minimumDigits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  while (value != 0 || static_cast<int>(digits.size()) < minimumDigits) {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  }
-  return digits;
-}
-
 // The longest prefix of `text` of at most `limit` UTF-16 code units, ending between characters.
 std::string_view prefixInUtf16Units(std::string_view text, size_t limit) {
   size_t units = 0;
@@ -109,7 +100,7 @@ std::string startupErrorText(std::string_view kind, std::string_view modulePath,
   text += " in module ";
   text += fileNameOf(modulePath);
   text += " at ";
-  text += upperHex(relativeAddress, 8);
+  text += base::upperHex(relativeAddress, 8);
   text += ".\r\n";
   text += message;
   if (!message.empty() && message.back() != '.') text += '.';

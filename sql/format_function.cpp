@@ -1,12 +1,12 @@
 #include "sql/format_function.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "base/utf.h"
 #include "values/date_time.h"
 #include "values/decimal.h"
+#include "values/rounded_digits.h"
 #include "sql/date_functions.h"
 #include "sql/error.h"
 #include "sql/jet_values.h"
@@ -79,14 +79,9 @@ Digits digitsOf(const jet::Value& value) {
     const double number = toDouble(value);
     if (!std::isfinite(number)) throw Error(ErrorCode::Overflow, "Overflow in Format");
     const int significant = std::holds_alternative<float>(value) ? 7 : 15;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", significant - 1, std::fabs(number));
-    const std::string written(text);
-    const size_t e = written.find('e');
-    for (size_t i = 0; i < e; ++i) {
-      if (written[i] != '.') d.digits += written[i];
-    }
-    d.scale = significant - 1 - std::stoi(written.substr(e + 1));
+    const jet::RoundedDigits rounded = jet::roundedDigits(std::fabs(number), significant);
+    d.digits = std::to_string(rounded.digits);
+    d.scale = significant - 1 - rounded.exponent;
     d.negative = number < 0;
   } else {
     jet::Decimal exact;

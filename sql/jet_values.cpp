@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "base/utf.h"
 #include "values/date_time.h"
 #include "values/decimal.h"
+#include "values/rounded_digits.h"
 #include "values/value_text.h"
 #include "sql/compare.h"
 #include "sql/condition.h"
@@ -77,15 +77,9 @@ jet::Decimal decimalFromFloating(double value, int digits) {
   }
   jet::Decimal out;
   if (std::fabs(value) < 1e-28) return out;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(value));
-  const std::string written(text);
-  const size_t e = written.find('e');
-  for (size_t i = 0; i < e; ++i) {
-    if (written[i] != '.')
-      out.magnitude = out.magnitude * 10 + static_cast<unsigned>(written[i] - '0');
-  }
-  int scale = digits - 1 - std::stoi(written.substr(e + 1));
+  const jet::RoundedDigits rounded = jet::roundedDigits(std::fabs(value), digits);
+  out.magnitude = rounded.digits;
+  int scale = digits - 1 - rounded.exponent;
   for (; scale < 0; ++scale) out.magnitude *= 10;
   out.scale = static_cast<uint8_t>(scale);
   out.negative = value < 0;

@@ -1,7 +1,6 @@
 #include "sql/lexer.h"
 
-#include <cstdio>
-
+#include "base/hex_text.h"
 #include "base/utf.h"
 #include "sql/syntax_error.h"
 
@@ -52,8 +51,7 @@ class Reader {
 };
 
 std::string describeCharacter(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  const std::string code = "U+" + base::upperHex(c, 4);
   if (c < 0x20 || c == 0x7F || c == 0xFFFD) return code;
   std::string shown;
   base::appendUtf8(shown, c);

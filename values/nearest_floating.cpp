@@ -1,6 +1,7 @@
 #include "values/nearest_floating.h"
 
-#include <algorithm>
+#include "values/exact_decimal.h"
+
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -12,8 +13,6 @@
 namespace jet {
 
 namespace {
-
-using u128 = unsigned __int128;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -75,122 +74,20 @@ Significant significantOf(std::string_view decimal) {
   return out;
 }
 
-// A whole number of up to 8192 bits: the exact comparisons below need about 5100.
-class BigWhole {
- public:
-  explicit BigWhole(uint64_t value) {
-    if (value != 0) words_[size_++] = value;
-  }
-  // Only the words in use: most numbers take a few of the 128.
-  BigWhole(const BigWhole& other) : size_(other.size_) {
-    std::copy(other.words_, other.words_ + size_, words_);
-  }
-  BigWhole& operator=(const BigWhole&) = delete;
-
-  void multiply(uint64_t factor) {
-    uint64_t carry = 0;
-    for (size_t i = 0; i < size_; ++i) {
-      const u128 product = static_cast<u128>(words_[i]) * factor + carry;
-      words_[i] = static_cast<uint64_t>(product);
-      carry = static_cast<uint64_t>(product >> 64);
+// The significant digits as a whole number.
+BigWhole wholeOf(const Significant& number) {
+  BigWhole whole(0);
+  for (size_t at = 0; at < number.count; at += 19) {  // 10^19 < 2^64
+    uint64_t chunk = 0, scale = 1;
+    for (size_t i = at; i < number.count && i < at + 19; ++i) {
+      chunk = chunk * 10 + static_cast<uint64_t>(number.digits[i] - '0');
+      scale *= 10;
     }
-    if (carry != 0) push(carry);
+    whole.multiply(scale);
+    whole.add(chunk);
   }
-
-  void add(uint64_t value) {
-    for (size_t i = 0; value != 0; ++i) {
-      if (i == size_) {
-        push(value);
-        return;
-      }
-      words_[i] += value;
-      value = words_[i] < value ? 1 : 0;
-    }
-  }
-
-  void multiplyByPowerOfFive(int64_t power) {
-    constexpr uint64_t kFive27 = 7'450'580'596'923'828'125;  // the largest power below 2^64
-    for (; power >= 27; power -= 27) multiply(kFive27);
-    uint64_t rest = 1;
-    for (; power > 0; --power) rest *= 5;
-    multiply(rest);
-  }
-
-  void shiftLeft(int64_t bits) {
-    if (size_ == 0 || bits == 0) return;
-    const auto wordShift = static_cast<size_t>(bits / 64);
-    const auto bitShift = static_cast<unsigned>(bits % 64);
-    if (size_ + wordShift + 1 > kWords) throw std::length_error("number too long to compare");
-    const uint64_t top = bitShift == 0 ? 0 : words_[size_ - 1] >> (64 - bitShift);
-    for (size_t i = size_; i-- > 0;) {
-      const uint64_t below = bitShift == 0 || i == 0 ? 0 : words_[i - 1] >> (64 - bitShift);
-      words_[i + wordShift] = (words_[i] << bitShift) | below;
-    }
-    for (size_t i = 0; i < wordShift; ++i) words_[i] = 0;
-    size_ += wordShift;
-    if (top != 0) push(top);
-  }
-
-  friend int compare(const BigWhole& a, const BigWhole& b) {
-    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
-    for (size_t i = a.size_; i-- > 0;) {
-      if (a.words_[i] != b.words_[i]) return a.words_[i] < b.words_[i] ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  static constexpr size_t kWords = 128;
-
-  void push(uint64_t word) {
-    if (size_ == kWords) throw std::length_error("number too long to compare");
-    words_[size_++] = word;
-  }
-
-  uint64_t words_[kWords];
-  size_t size_ = 0;  // no word of 0 at the top
-};
-
-// The decimal number as whole * 5^fivePower * 2^twoPower with whole * 5^fivePower kept
-// whole, against which midpoints m * 2^q between floating values are compared exactly.
-class ExactNumber {
- public:
-  explicit ExactNumber(const Significant& number)
-      : scaled_(0), divisor_(1), twoPower_(number.power - static_cast<int64_t>(number.count)) {
-    for (size_t at = 0; at < number.count; at += 19) {  // 10^19 < 2^64
-      uint64_t chunk = 0, scale = 1;
-      for (size_t i = at; i < number.count && i < at + 19; ++i) {
-        chunk = chunk * 10 + static_cast<uint64_t>(number.digits[i] - '0');
-        scale *= 10;
-      }
-      scaled_.multiply(scale);
-      scaled_.add(chunk);
-    }
-    // digits * 10^k = digits * 5^k * 2^k: a negative power of five divides the other side.
-    if (twoPower_ >= 0) {
-      scaled_.multiplyByPowerOfFive(twoPower_);
-    } else {
-      divisor_.multiplyByPowerOfFive(-twoPower_);
-    }
-  }
-
-  // -1, 0 or 1 as this number is below, equal to or above m * 2^q.
-  int compareWith(uint64_t m, int64_t q) const {
-    BigWhole left = scaled_, right = divisor_;
-    right.multiply(m);
-    if (twoPower_ > q) {
-      left.shiftLeft(twoPower_ - q);
-    } else {
-      right.shiftLeft(q - twoPower_);
-    }
-    return compare(left, right);
-  }
-
- private:
-  BigWhole scaled_;
-  BigWhole divisor_;
-  int64_t twoPower_;
-};
+  return whole;
+}
 
 template <typename Floating>
 struct Layout;
@@ -212,7 +109,7 @@ struct Layout<float> {
 // midpoint between them, or on it and bits is even (ties go to the even one, as the C library
 // and std::from_chars round).
 template <typename Floating>
-bool roundsToOrAbove(const ExactNumber& number, typename Layout<Floating>::Bits bits) {
+bool roundsToOrAbove(const ExactDecimal& number, typename Layout<Floating>::Bits bits) {
   using L = Layout<Floating>;
   if (bits == 0) return true;
   const uint64_t field = bits >> L::kFractionBits;
@@ -254,26 +151,19 @@ Floating nearest(std::string_view decimal) {
   using Bits = typename Layout<Floating>::Bits;
   const Significant number = significantOf(decimal);
   if (number.count == 0) return 0;
-  const ExactNumber exact(number);
+  const ExactDecimal exact(wholeOf(number), number.power - static_cast<int64_t>(number.count));
   constexpr Bits kInfinity = std::bit_cast<Bits>(std::numeric_limits<Floating>::infinity());
 
   if (const std::optional<Floating> exact = exactByOneOperation<Floating>(number)) return *exact;
 
-  // The first 19 digits times a power of ten made of exact ones (10^27 is the largest that long
-  // double holds exactly): a few roundings away from the number.
+  // The first 19 digits times the power of ten: a few roundings away from the number.
   uint64_t leading = 0;
   size_t used = 0;
   for (; used < number.count && used < 19; ++used) {
     leading = leading * 10 + static_cast<uint64_t>(number.digits[used] - '0');
   }
-  long double guess = static_cast<long double>(leading);
-  int64_t power = number.power - static_cast<int64_t>(used);
-  constexpr long double kTen27 = 1e27L;
-  for (; power >= 27; power -= 27) guess *= kTen27;
-  for (; power <= -27; power += 27) guess /= kTen27;
-  long double rest = 1;
-  for (int64_t i = power < 0 ? -power : power; i > 0; --i) rest *= 10;
-  guess = power < 0 ? guess / rest : guess * rest;
+  const long double guess =
+      timesPowerOfTen(static_cast<long double>(leading), number.power - static_cast<int64_t>(used));
   Bits low = 0, high = 0;  // roundsToOrAbove(low), not roundsToOrAbove(high)
   Bits start = kInfinity;
   if (guess < static_cast<long double>(std::numeric_limits<Floating>::max())) {

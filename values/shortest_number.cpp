@@ -1,13 +1,15 @@
 #include "values/shortest_number.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "values/nearest_floating.h"
+#include "values/rounded_digits.h"
 
 namespace jet {
 
@@ -24,21 +26,32 @@ void dropTrailingZeros(Digits& digits) {
   while (digits.count > 1 && digits.text[digits.count - 1] == '0') --digits.count;
 }
 
-// The decimal of `precision` significant digits nearest to value (printf rounds correctly).
+// The decimal of `precision` significant digits nearest to value.
 Digits nearestDigits(double value, int precision) {
-  char printed[48];
-  std::snprintf(printed, sizeof printed, "%.*e", precision - 1, value);
+  const RoundedDigits rounded = roundedDigits(value, precision);
   Digits digits;
-  const char* at = printed;
-  for (; *at != 'e'; ++at) {
-    if (*at != '.') digits.text[digits.count++] = *at;
-  }
-  ++at;
-  const bool negative = *at == '-';
-  std::from_chars(at + 1, printed + std::strlen(printed), digits.exponent);
-  if (negative) digits.exponent = -digits.exponent;
+  digits.count = static_cast<int>(
+      std::to_chars(digits.text, digits.text + sizeof digits.text, rounded.digits).ptr -
+      digits.text);
+  digits.exponent = rounded.exponent;
   dropTrailingZeros(digits);
   return digits;
+}
+
+// The exact digits of a whole number below 10^22 (such a Double is m * 2^q with q below 22).
+void appendWhole(std::string& out, double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const auto m =
+      static_cast<unsigned __int128>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52));
+  const int q = static_cast<int>(bits >> 52) - 1075;
+  unsigned __int128 whole = q >= 0 ? m << q : m >> -q;
+  char digits[40];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + static_cast<int>(whole % 10));
+    whole /= 10;
+  } while (whole != 0);
+  out.append(first, digits + sizeof digits);
 }
 
 // The next decimal of `precision` significant digits above digits.
@@ -149,9 +162,7 @@ void appendShortest(std::string& out, Floating value) {
     out += std::to_string(magnitude);
   } else if (exponent >= count - 1) {
     // A whole number: its exact digits, which may go on past the shortest ones.
-    char whole[48];
-    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value));
-    out += whole;
+    appendWhole(out, static_cast<double>(value));
   } else if (exponent >= 0) {
     out.append(digits.text, static_cast<size_t>(exponent + 1));
     out += '.';

@@ -1,13 +1,12 @@
 #include "values/value_text.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <type_traits>
 
 #include "values/date_time.h"
 #include "values/decimal.h"
 #include "values/guid.h"
+#include "values/rounded_digits.h"
 #include "values/shortest_number.h"
 
 namespace jet {
@@ -46,15 +45,10 @@ void appendFifteenDigits(std::string& out, double value, std::string_view separa
     out += '0';
     return;
   }
-  // "d.ddddddddddddddde+XX": the 15 significant digits, rounded, and the exponent.
-  char scientific[40];
-  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
-  std::string digits;
-  const char* p = scientific;
-  for (; *p != 'e' && *p != '\0'; ++p) {
-    if (*p >= '0' && *p <= '9') digits += *p;
-  }
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  // The 15 significant digits, rounded, and the exponent.
+  const RoundedDigits rounded = roundedDigits(std::fabs(value), kSignificantDigits);
+  std::string digits = std::to_string(rounded.digits);
+  const int exponent = rounded.exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   if (value < 0) out += '-';

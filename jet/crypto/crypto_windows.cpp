@@ -5,10 +5,10 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/hex_text.h"
 #include "base/secret.h"
 #include "jet/crypto/crypto.h"
 #include "jet/error.h"
@@ -18,8 +18,7 @@ namespace jet::crypto {
 namespace {
 
 [[noreturn]] void libraryFailed(const char* what, NTSTATUS status) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+  const std::string code = "0x" + base::upperHex(static_cast<uint32_t>(status), 8);
   throw Error(ErrorCode::Unsupported, std::string("Windows' cryptography (CNG) failed to ") + what +
                                           " (status " + code + ").");
 }

@@ -1,16 +1,10 @@
 #include "jet/file/byte_cursor.h"
 
+#include "base/hex_text.h"
+
 namespace jet {
 
-std::string hex(uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + digits;
-}
+std::string hex(uint64_t value) { return "0x" + base::lowerHex(value); }
 
 std::string Place::describe() const {
   std::string text(kind);
@@ -23,7 +17,7 @@ void throwCorrupt(const Place& place, const std::string& detail) {
   throw Error(ErrorCode::Corrupt, place.describe() + ": " + detail);
 }
 
-void ByteCursor::outside(size_t offset, size_t length, std::string_view what) const {
+void ByteCursor::outside(size_t offset, size_t length, const char* what) const {
   std::string detail(what);
   detail += " " + hex(offset);
   if (length > 1) detail += " (" + std::to_string(length) + " bytes)";
