@@ -6,6 +6,7 @@
 #include "values/date_time.h"
 #include "sql/error.h"
 #include "sql/lexer.h"
+#include "sql/same_expression.h"
 #include "sql/syntax_error.h"
 
 namespace sql {
@@ -26,6 +27,31 @@ constexpr std::array<std::string_view, 11> kAggregates = {
 
 // Parentheses, NOTs and subqueries nest at most this deep, so no statement exhausts the stack.
 constexpr int kMaxNesting = 100;
+
+// A composed expression's text, cut once it is long, so each node costs a bounded amount
+// however long the chain it heads: parsing stays linear in the statement's length.
+class BoundedText {
+ public:
+  BoundedText& operator<<(std::string_view part) {
+    if (text_.size() <= kMaxComposedText) {
+      text_.append(part.substr(0, kMaxComposedText + 1 - text_.size()));
+    }
+    return *this;
+  }
+
+  std::string take() {
+    if (text_.size() > kMaxComposedText) {
+      size_t end = kMaxComposedText;
+      while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+      text_.resize(end);
+      text_ += "...";
+    }
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+};
 
 [[noreturn]] void failUnsupported(const std::string& construct) {
   throw Error(ErrorCode::Unsupported, construct + " not supported");
@@ -481,7 +507,8 @@ class QueryParser {
       enter();
       expr->args.push_back(parseNot());
       leave();
-      expr->text = "not " + expr->args[0]->text;
+      expr->text = (BoundedText() << "not " << expr->args[0]->text).take();
+      expr->digest = digestOf(*expr);
       return expr;
     }
     return parseComparison();
@@ -521,14 +548,17 @@ class QueryParser {
         if (takeKeyword("LIKE")) {
           expr->kind = Expr::Kind::Like;
           expr->args.push_back(parseConcatenation());
-          expr->text = left->text + (negated ? " not like " : " like ") + expr->args[1]->text;
+          expr->text = (BoundedText() << left->text << (negated ? " not like " : " like ")
+                        << expr->args[1]->text)
+                           .take();
         } else if (takeKeyword("BETWEEN")) {
           expr->kind = Expr::Kind::Between;
           expr->args.push_back(parseConcatenation());
           expectKeyword("AND");
           expr->args.push_back(parseConcatenation());
-          expr->text =
-              left->text + " between " + expr->args[1]->text + " and " + expr->args[2]->text;
+          expr->text = (BoundedText() << left->text << " between " << expr->args[1]->text
+                                      << " and " << expr->args[2]->text)
+                           .take();
         } else if (takeKeyword("IN")) {
           expr->kind = Expr::Kind::In;
           expectSymbol("(");
@@ -544,16 +574,18 @@ class QueryParser {
           }
           leave();
           expectSymbol(")");
-          expr->text = left->text + " in (...)";
+          expr->text = (BoundedText() << left->text << " in (...)").take();
         } else if (peek().isKeyword("IS")) {
           take();
           expr->kind = Expr::Kind::IsNull;
           expr->negated = takeKeyword("NOT");
           expectKeyword("NULL");
-          expr->text = left->text + (expr->negated ? " is not null" : " is null");
+          expr->text =
+              (BoundedText() << left->text << (expr->negated ? " is not null" : " is null")).take();
         } else {
           return left;
         }
+        expr->digest = digestOf(*expr);
         left = expr;
       }
     next:;
@@ -620,6 +652,7 @@ class QueryParser {
         negative->number = NumberLiteral(operand->text, true);
         negative->text = "-" + operand->text;
         negative->position = position;
+        negative->digest = digestOf(*negative);
         return negative;
       }
       auto expr = std::make_shared<Expr>();
@@ -627,7 +660,8 @@ class QueryParser {
       expr->op = "-";
       expr->position = position;
       expr->args.push_back(operand);
-      expr->text = "-" + operand->text;
+      expr->text = (BoundedText() << "-" << operand->text).take();
+      expr->digest = digestOf(*expr);
       return expr;
     }
     return parsePower();
@@ -646,9 +680,11 @@ class QueryParser {
     auto expr = std::make_shared<Expr>();
     expr->kind = Expr::Kind::Binary;
     expr->position = position;
-    expr->text = left->text + " " + base::foldedText(op) + " " + right->text;
+    expr->text =
+        (BoundedText() << left->text << " " << base::foldedText(op) << " " << right->text).take();
     expr->op = std::move(op);
     expr->args = {std::move(left), std::move(right)};
+    expr->digest = digestOf(*expr);
     return expr;
   }
 
@@ -658,6 +694,7 @@ class QueryParser {
     expr->position = position;
     expr->value = std::move(value);
     expr->text = std::move(text);
+    expr->digest = digestOf(*expr);
     return expr;
   }
 
@@ -671,6 +708,7 @@ class QueryParser {
         expr->position = position;
         expr->text = take().text;
         expr->number = NumberLiteral(expr->text, false);
+        expr->digest = digestOf(*expr);
         return expr;
       }
       case TokenKind::String: {
@@ -697,6 +735,7 @@ class QueryParser {
         parseQueryBody(*query);
         expr->subquery = std::move(query);
         expr->text = "(select ...)";
+        expr->digest = digestOf(*expr);
         inner = expr;
       } else {
         inner = parseExpression();
@@ -732,6 +771,7 @@ class QueryParser {
         parseQueryBody(*query);
         expr->subquery = std::move(query);
         expr->text = "exists (...)";
+        expr->digest = digestOf(*expr);
         leave();
         expectSymbol(")");
         return expr;
@@ -761,6 +801,7 @@ class QueryParser {
     }
     expr->op = spelled;  // the name as written, without brackets: a parameter's name
     expr->text = base::foldedText(spelled);
+    expr->digest = digestOf(*expr);
     return expr;
   }
 
@@ -773,18 +814,19 @@ class QueryParser {
     bool aggregate = false;
     for (std::string_view name : kAggregates) aggregate = aggregate || expr->op == name;
     expr->kind = aggregate ? Expr::Kind::Aggregate : Expr::Kind::Function;
-    std::string text = base::foldedText(expr->op) + "(";
+    BoundedText text;
+    text << base::foldedText(expr->op) << "(";
     if (aggregate && peek().isKeyword("DISTINCT")) {
       failUnsupported(expr->op + "(DISTINCT ...) is");
     }
     if (aggregate && expr->op == "COUNT" && peek().isSymbol("*")) {
       take();
       expr->star = true;
-      text += "*";
+      text << "*";
     } else if (!peek().isSymbol(")")) {
       do {
         expr->args.push_back(parseExpression());
-        text += (expr->args.size() > 1 ? ", " : "") + expr->args.back()->text;
+        text << (expr->args.size() > 1 ? ", " : "") << expr->args.back()->text;
       } while (takeSymbol(","));
     }
     expectSymbol(")");
@@ -792,7 +834,8 @@ class QueryParser {
     if (aggregate && !expr->star && expr->args.size() != 1) {
       failSyntax(expr->position, expr->op + " takes one argument");
     }
-    expr->text = text + ")";
+    expr->text = (text << ")").take();
+    expr->digest = digestOf(*expr);
     return expr;
   }
 

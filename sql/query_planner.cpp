@@ -18,6 +18,7 @@
 #include "sql/one_table_statement.h"
 #include "sql/pivot.h"
 #include "sql/query_parser.h"
+#include "sql/same_expression.h"
 #include "sql/table_aggregate.h"
 
 namespace sql {
@@ -470,7 +471,8 @@ class Planner {
       std::optional<size_t> column;
       if (expr.kind == Expr::Kind::Column) column = find(expr.column, *grouping->input);
       for (size_t i = 0; i < grouping->keys.size(); ++i) {
-        if (grouping->keys[i]->text == expr.text || (column && grouping->keyColumns[i] == column)) {
+        if (sameExpression(*grouping->keys[i], expr) ||
+            (column && grouping->keyColumns[i] == column)) {
           return slot(i, grouping->keyTypes[i]);
         }
       }
@@ -1043,7 +1045,7 @@ class Planner {
       }
     }
     for (size_t i = 0; i < outputs.size(); ++i) {
-      if (outputs[i].expr && outputs[i].expr->text == expr.text) return i;
+      if (outputs[i].expr && sameExpression(*outputs[i].expr, expr)) return i;
     }
     return std::nullopt;
   }

@@ -45,6 +45,12 @@ struct Expr {
     Exists,     // EXISTS (subquery)
     Subquery,   // (subquery) giving one value
   };
+  Expr() = default;
+  Expr(const Expr&) = default;
+  Expr& operator=(const Expr&) = default;
+  // A chain of n terms is n nodes deep: its arguments are freed in a loop, not by recursion.
+  ~Expr();
+
   Kind kind = Kind::Constant;
   Position position;
   jet::Value value;
@@ -55,8 +61,13 @@ struct Expr {
   bool negated = false;
   bool star = false;  // COUNT(*)
   std::shared_ptr<const Query> subquery;
-  std::string text;  // as written, for messages and for matching GROUP BY items
+  // As written, normalised, for messages and output names; a composed text is cut after
+  // kMaxComposedText bytes with "...", so a long chain costs no more per node than a short one.
+  std::string text;
+  uint64_t digest = 0;  // see sameExpression, which compares expressions
 };
+
+constexpr size_t kMaxComposedText = 256;
 
 struct SelectColumn {
   ExprPtr expr;                      // null for * and t.*
