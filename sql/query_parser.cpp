@@ -1,5 +1,6 @@
 #include "sql/query_parser.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/utf.h"
@@ -55,6 +56,20 @@ class BoundedText {
 
 [[noreturn]] void failUnsupported(const std::string& construct) {
   throw Error(ErrorCode::Unsupported, construct + " not supported");
+}
+
+// A chain of operators is as deep as it is long, and the plan walks expressions by recursion:
+// far beyond anything Access saves (99 ANDs, 64,000 characters), and well within the stack.
+constexpr uint32_t kMaxExpressionDepth = 10000;
+
+// Sets what is kept of a node once its arguments are in place.
+void finish(Expr& expr) {
+  for (const ExprPtr& arg : expr.args) expr.depth = std::max(expr.depth, arg->depth + 1);
+  if (expr.depth > kMaxExpressionDepth) {
+    failUnsupported("An expression nested more than " + std::to_string(kMaxExpressionDepth) +
+                    " levels deep (as in a chain of that many operators) is");
+  }
+  expr.digest = digestOf(expr);
 }
 
 std::string upper(std::string text) {
@@ -508,7 +523,7 @@ class QueryParser {
       expr->args.push_back(parseNot());
       leave();
       expr->text = (BoundedText() << "not " << expr->args[0]->text).take();
-      expr->digest = digestOf(*expr);
+      finish(*expr);
       return expr;
     }
     return parseComparison();
@@ -585,7 +600,7 @@ class QueryParser {
         } else {
           return left;
         }
-        expr->digest = digestOf(*expr);
+        finish(*expr);
         left = expr;
       }
     next:;
@@ -652,7 +667,7 @@ class QueryParser {
         negative->number = NumberLiteral(operand->text, true);
         negative->text = "-" + operand->text;
         negative->position = position;
-        negative->digest = digestOf(*negative);
+        finish(*negative);
         return negative;
       }
       auto expr = std::make_shared<Expr>();
@@ -661,7 +676,7 @@ class QueryParser {
       expr->position = position;
       expr->args.push_back(operand);
       expr->text = (BoundedText() << "-" << operand->text).take();
-      expr->digest = digestOf(*expr);
+      finish(*expr);
       return expr;
     }
     return parsePower();
@@ -684,7 +699,7 @@ class QueryParser {
         (BoundedText() << left->text << " " << base::foldedText(op) << " " << right->text).take();
     expr->op = std::move(op);
     expr->args = {std::move(left), std::move(right)};
-    expr->digest = digestOf(*expr);
+    finish(*expr);
     return expr;
   }
 
@@ -694,7 +709,7 @@ class QueryParser {
     expr->position = position;
     expr->value = std::move(value);
     expr->text = std::move(text);
-    expr->digest = digestOf(*expr);
+    finish(*expr);
     return expr;
   }
 
@@ -708,7 +723,7 @@ class QueryParser {
         expr->position = position;
         expr->text = take().text;
         expr->number = NumberLiteral(expr->text, false);
-        expr->digest = digestOf(*expr);
+        finish(*expr);
         return expr;
       }
       case TokenKind::String: {
@@ -735,7 +750,7 @@ class QueryParser {
         parseQueryBody(*query);
         expr->subquery = std::move(query);
         expr->text = "(select ...)";
-        expr->digest = digestOf(*expr);
+        finish(*expr);
         inner = expr;
       } else {
         inner = parseExpression();
@@ -771,7 +786,7 @@ class QueryParser {
         parseQueryBody(*query);
         expr->subquery = std::move(query);
         expr->text = "exists (...)";
-        expr->digest = digestOf(*expr);
+        finish(*expr);
         leave();
         expectSymbol(")");
         return expr;
@@ -801,7 +816,7 @@ class QueryParser {
     }
     expr->op = spelled;  // the name as written, without brackets: a parameter's name
     expr->text = base::foldedText(spelled);
-    expr->digest = digestOf(*expr);
+    finish(*expr);
     return expr;
   }
 
@@ -835,7 +850,7 @@ class QueryParser {
       failSyntax(expr->position, expr->op + " takes one argument");
     }
     expr->text = (text << ")").take();
-    expr->digest = digestOf(*expr);
+    finish(*expr);
     return expr;
   }
 

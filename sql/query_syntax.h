@@ -65,6 +65,7 @@ struct Expr {
   // kMaxComposedText bytes with "...", so a long chain costs no more per node than a short one.
   std::string text;
   uint64_t digest = 0;  // see sameExpression, which compares expressions
+  uint32_t depth = 1;   // this node and the deepest of its arguments' levels below it
 };
 
 constexpr size_t kMaxComposedText = 256;

@@ -115,7 +115,7 @@ std::string chain(const std::string& name, int terms, int last) {
 }
 
 TEST(SameExpression, LongChainsKeepShortTextsAndCompareInALoop) {
-  const int terms = 50000;
+  const int terms = 9000;
   const Query query = parseQuery(chain("L", terms, terms));
   const Expr& where = *query.parts[0].where;
   EXPECT_EQ(where.text.size(), kMaxComposedText + 3);
@@ -130,12 +130,24 @@ TEST(SameExpression, LongChainsKeepShortTextsAndCompareInALoop) {
 
   EXPECT_TRUE(sameExpression(where, *parseQuery(chain("l", terms, terms)).parts[0].where));
   EXPECT_FALSE(sameExpression(where, *parseQuery(chain("L", terms, 0)).parts[0].where));
+  // The plan walks it by recursion: within the stack on every platform.
+  EXPECT_EQ(rowsOf(chain("L", terms, terms)), "5");
 
   // Cut between characters, never inside one: names of two-byte letters at every offset.
   for (const std::string name : {"é", "xé", "xxé", "xxxé"}) {
     const std::string text = parseQuery(chain(name, 100, 100)).parts[0].where->text;
     EXPECT_EQ(base::utf8ToUtf16(text).find(u'\uFFFD'), std::u16string::npos) << text;
   }
+}
+
+TEST(SameExpression, ChainsDeeperThanThePlanCanWalkAreRefused) {
+  for (const int terms : {10000, 50000}) {
+    testing::expectStatementFailure(numbers(), chain("L", terms, terms),
+                                    "nested more than 10000 levels deep");
+  }
+  std::string sum = "select L";
+  for (int i = 0; i < 10000; ++i) sum += " + L";
+  testing::expectStatementFailure(numbers(), sum + " from T", "nested more than 10000 levels deep");
 }
 
 }  // namespace
