@@ -563,16 +563,16 @@ class QueryParser {
         if (takeKeyword("LIKE")) {
           expr->kind = Expr::Kind::Like;
           expr->args.push_back(parseConcatenation());
-          expr->text = (BoundedText() << left->text << (negated ? " not like " : " like ")
-                        << expr->args[1]->text)
+          expr->text = (BoundedText()
+                        << left->text << (negated ? " not like " : " like ") << expr->args[1]->text)
                            .take();
         } else if (takeKeyword("BETWEEN")) {
           expr->kind = Expr::Kind::Between;
           expr->args.push_back(parseConcatenation());
           expectKeyword("AND");
           expr->args.push_back(parseConcatenation());
-          expr->text = (BoundedText() << left->text << " between " << expr->args[1]->text
-                                      << " and " << expr->args[2]->text)
+          expr->text = (BoundedText() << left->text << " between " << expr->args[1]->text << " and "
+                                      << expr->args[2]->text)
                            .take();
         } else if (takeKeyword("IN")) {
           expr->kind = Expr::Kind::In;

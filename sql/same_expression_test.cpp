@@ -101,8 +101,7 @@ TEST(SameExpression, GroupByAndOrderByMatchTheSameExpressionOnly) {
       ADD_FAILURE() << c.statement << ": " << e.what();
     }
   }
-  testing::expectStatementFailure(numbers(),
-                                  "select L in (1, 2) from T group by L in (3, 4)",
+  testing::expectStatementFailure(numbers(), "select L in (1, 2) from T group by L in (3, 4)",
                                   "does not include the specified expression 'L'");
 }
 
