@@ -160,7 +160,8 @@ jet::Value parseDateLiteral(const std::string& text, Position position) {
 
 class QueryParser {
  public:
-  explicit QueryParser(std::string_view statement) : tokens_(tokenize(statement, true)) {}
+  explicit QueryParser(std::string_view statement)
+      : tokens_(std::make_shared<const std::vector<Token>>(tokenize(statement, true))) {}
 
   Query parseStatement() {
     rejectOtherStatements();
@@ -183,11 +184,11 @@ class QueryParser {
 
  private:
   const Token& peek(size_t ahead = 0) const {
-    return tokens_[std::min(next_ + ahead, tokens_.size() - 1)];
+    return (*tokens_)[std::min(next_ + ahead, tokens_->size() - 1)];
   }
   const Token& take() {
     const Token& token = peek();
-    if (next_ < tokens_.size() - 1) ++next_;
+    if (next_ < tokens_->size() - 1) ++next_;
     return token;
   }
   bool takeSymbol(std::string_view symbol) {
@@ -579,9 +580,7 @@ class QueryParser {
           expectSymbol("(");
           enter();
           if (peek().isKeyword("SELECT")) {
-            auto query = std::make_shared<Query>();
-            parseQueryBody(*query);
-            expr->subquery = std::move(query);
+            parseSubquery(*expr);
           } else {
             do {
               expr->args.push_back(parseExpression());
@@ -746,9 +745,7 @@ class QueryParser {
         auto expr = std::make_shared<Expr>();
         expr->kind = Expr::Kind::Subquery;
         expr->position = position;
-        auto query = std::make_shared<Query>();
-        parseQueryBody(*query);
-        expr->subquery = std::move(query);
+        parseSubquery(*expr);
         expr->text = "(select ...)";
         finish(*expr);
         inner = expr;
@@ -762,6 +759,15 @@ class QueryParser {
     }
     if (token.isSymbol("?")) failUnsupported("Unnamed parameters ('?') are");
     failExpected(token, "an expression");
+  }
+
+  // The subquery of an IN, EXISTS or (SELECT ...), and the tokens it was written with.
+  void parseSubquery(Expr& expr) {
+    auto query = std::make_shared<Query>();
+    const size_t begin = next_;
+    parseQueryBody(*query);
+    expr.subquery = std::move(query);
+    expr.written = {tokens_, begin, next_};
   }
 
   ExprPtr parseNamed() {
@@ -782,9 +788,7 @@ class QueryParser {
         auto expr = std::make_shared<Expr>();
         expr->kind = Expr::Kind::Exists;
         expr->position = position;
-        auto query = std::make_shared<Query>();
-        parseQueryBody(*query);
-        expr->subquery = std::move(query);
+        parseSubquery(*expr);
         expr->text = "exists (...)";
         finish(*expr);
         leave();
@@ -854,7 +858,7 @@ class QueryParser {
     return expr;
   }
 
-  std::vector<Token> tokens_;
+  std::shared_ptr<const std::vector<Token>> tokens_;  // shared with the subqueries as written
   size_t next_ = 0;
   int depth_ = 0;
 };

@@ -27,6 +27,12 @@ struct ColumnName {
 
 struct Query;
 struct Expr;
+
+// A stretch of a statement's tokens, shared by every part that keeps one.
+struct WrittenTokens {
+  std::shared_ptr<const std::vector<Token>> tokens;
+  size_t begin = 0, end = 0;
+};
 using ExprPtr = std::shared_ptr<const Expr>;
 
 struct Expr {
@@ -61,6 +67,7 @@ struct Expr {
   bool negated = false;
   bool star = false;  // COUNT(*)
   std::shared_ptr<const Query> subquery;
+  WrittenTokens written;  // the subquery's, so that two written alike are the same subquery
   // As written, normalised, for messages and output names; a composed text is cut after
   // kMaxComposedText bytes with "...", so a long chain costs no more per node than a short one.
   std::string text;

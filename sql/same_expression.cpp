@@ -18,11 +18,31 @@ bool isLeaf(const Expr& expr) {
          expr.kind == Expr::Kind::Column;
 }
 
+// Subqueries written with the same tokens: names and keywords without regard to case, the
+// rest as written; spacing aside.
+bool sameSubquery(const Expr& a, const Expr& b) {
+  if (a.subquery == b.subquery) return true;
+  if (!a.subquery || !b.subquery) return false;
+  const WrittenTokens& x = a.written;
+  const WrittenTokens& y = b.written;
+  if (!x.tokens || !y.tokens || x.end - x.begin != y.end - y.begin) return false;
+  for (size_t i = 0; i < x.end - x.begin; ++i) {
+    const Token& s = (*x.tokens)[x.begin + i];
+    const Token& t = (*y.tokens)[y.begin + i];
+    if (s.kind != t.kind) return false;
+    if (s.kind == TokenKind::Identifier ? !base::equalsIgnoringCase(s.text, t.text)
+                                        : s.text != t.text) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool sameNode(const Expr& a, const Expr& b) {
   if (a.digest != b.digest || a.kind != b.kind) return false;
   if (isLeaf(a)) return a.text == b.text;
-  return a.negated == b.negated && a.star == b.star && a.subquery == b.subquery &&
-         a.args.size() == b.args.size() && base::equalsIgnoringCase(a.op, b.op);
+  return a.negated == b.negated && a.star == b.star && a.args.size() == b.args.size() &&
+         base::equalsIgnoringCase(a.op, b.op) && sameSubquery(a, b);
 }
 
 uint64_t mix(uint64_t digest, uint64_t value) {
@@ -56,7 +76,7 @@ uint64_t digestOf(const Expr& expr) {
   if (isLeaf(expr)) return mix(digest, textDigest(expr.text));
   digest = mix(digest, textDigest(base::foldedText(expr.op)));
   digest = mix(digest, (expr.negated ? 1 : 0) | (expr.star ? 2 : 0));
-  digest = mix(digest, std::hash<const Query*>{}(expr.subquery.get()));
+  digest = mix(digest, expr.written.end - expr.written.begin);
   for (const ExprPtr& arg : expr.args) digest = mix(digest, arg->digest);
   return digest;
 }

@@ -10,8 +10,8 @@
 namespace sql {
 
 // Same kind, operator and flags, and the same arguments in order. Names compare without
-// regard to case, numbers and constants as written; a subquery is only the same as itself
-// (the same written occurrence). Walks both trees in a loop, so chains of any length are
+// regard to case, numbers and constants as written; subqueries are the same when written
+// with the same tokens (names and keywords without regard to case). Walks both trees in a loop, so chains of any length are
 // compared without deep recursion.
 bool sameExpression(const Expr& a, const Expr& b);
 

@@ -35,10 +35,14 @@ TEST(SameExpression, ComparesStructureNotText) {
       {"not x is null", "NOT x IS NULL", true},
       {"-x", "- x", true},
       {"iif(x > 1, 'a', 'b')", "IIf(x>1,'a','b')", true},
+      {"(select max(L) from T)", "( SELECT Max( [l] ) FROM t )", true},
+      {"x in (select L from T where S = 'a')", "x IN (select l from t where s='a')", true},
       // Texts equal before, expressions different:
       {"x in (1, 2)", "x in (3, 4)", false},
       {"x in (1, 2)", "x in (1, 2, 3)", false},
       {"(select max(L) from T)", "(select min(L) from T)", false},
+      {"(select max(L) from T where S = 'a')", "(select max(L) from T where S = 'A')", false},
+      {"x in (select L from T)", "x in (select L from U)", false},
       {"exists (select * from T)", "exists (select * from U)", false},
       {"a + (b + c)", "a + b + c", false},
       // Texts different before, and still:
@@ -53,10 +57,6 @@ TEST(SameExpression, ComparesStructureNotText) {
   for (const Case& c : cases) {
     EXPECT_EQ(sameExpression(*itemOf(c.a), *itemOf(c.b)), c.same) << c.a << " / " << c.b;
   }
-  // A subquery is the same only as itself: the one written occurrence.
-  const ExprPtr subquery = itemOf("(select max(L) from T)");
-  EXPECT_TRUE(sameExpression(*subquery, *subquery));
-  EXPECT_FALSE(sameExpression(*subquery, *itemOf("(select max(L) from T)")));
 }
 
 testing::FakeTableSource numbers() {
@@ -93,6 +93,10 @@ TEST(SameExpression, GroupByAndOrderByMatchTheSameExpressionOnly) {
       {"select L in (1, 2), L from T order by L in (3, 4), L", "0|3;0|4;0|0;1|1;1|2;0|5"},
       // The select item's own subquery, not the grouped one.
       {"select (select max(L) from T) from T group by (select min(L) from T)", "5"},
+      {"select (select count(*) from T as b where b.L <= T.L), count(*) from T "
+       "group by (select count(*) from T as b where b.L <= t.l) having count(*) = 1 "
+       "order by 1 desc",
+       "6|1;5|1;4|1;3|1;2|1;1|1"},
   };
   for (const Case& c : cases) {
     try {
