@@ -7,6 +7,9 @@
 #      pointer; the claimed length is the file's size): `export` fails in bounded memory
 #      (goal: peak resident set < 50 MB).
 #   3. A statement of 18,000 unnamed `sum(v)` items: named in linear time (goal: < 1 s).
+#   4. Saved queries whose WHERE is a chain of `L=1 or L=2 or ...`: 9,999 terms, the longest
+#      that runs, and 200,000 (2.2 MB of SQL), refused as too deep; each in linear time and
+#      memory (goal: < 1 s and < 100 MB peak).
 #
 # Usage: bench/hostile_files.sh [PATH-TO-MDBTOOL]   (default: the `release` preset's build)
 # Build: cmake --preset release && cmake --build --preset release --target mdbtool
@@ -43,6 +46,11 @@ python3 "$root/bench/make_hostile_files.py" "$work"
 # One argument may hold at most 128 KB: the items go without blanks.
 items=$(python3 -c 'print(",".join(["sum(v)"] * 18000))')
 printf 'table N\ncolumn v long\nrow 1\n' | "$tool" make "$work/sums.mdb"
+for terms in 9999 200000; do
+  { printf 'table T\ncolumn L long\ngenerate 10\nquery Q '
+    python3 -c "print('select count(*) from T where ' + ' or '.join('L=%d' % i for i in range(1, $terms + 1)))"
+  } | "$tool" make "$work/chain$terms.mdb"
+done
 
 echo "measuring ..."
 huge=$(measure "$tool" export "$work/huge.mdb" T)
@@ -60,3 +68,8 @@ report "256 MB chain: export" "$chain" "(goal < 50 MB)" \
   "$(echo "$chain" | awk '{ print ($2 < 50 * 1024 ? "met" : "MISSED") }')"
 sums=$(measure "$tool" query "$work/sums.mdb" "select $items from N")
 report "18,000 unnamed sums" "$sums" "(goal < 1 s)" "$(echo "$sums" | awk '{ print ($1 < 1 ? "met" : "MISSED") }')"
+for terms in 9999 200000; do
+  chained=$(measure "$tool" export "$work/chain$terms.mdb" Q)
+  report "$terms-term OR chain" "$chained" "(goal < 1 s, < 100 MB)" \
+    "$(echo "$chained" | awk '{ print ($1 < 1 && $2 < 100 * 1024 ? "met" : "MISSED") }')"
+done
