@@ -424,6 +424,8 @@ Lines Session::closeBox(const Words& args) {
     if (how == "ok") {
       PostMessageW(ok, BM_CLICK, 0, 0);
     } else {
+      // A click sent before the box is in front can land where the box is not yet shown.
+      waitUntilInFront(target);
       xInput("click " + centre(ok));
     }
   } else if (how == "x-enter" || how == "x-escape") {
