@@ -2,6 +2,7 @@
 
 #include "values/exact_decimal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -74,17 +75,24 @@ Significant significantOf(std::string_view decimal) {
   return out;
 }
 
+// The first count significant digits from `from` as a whole number; at most 19 (10^19 < 2^64).
+uint64_t wholeOfDigits(const Significant& number, size_t from, size_t count) {
+  uint64_t whole = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    whole = whole * 10 + static_cast<uint64_t>(number.digits[i] - '0');
+  }
+  return whole;
+}
+
 // The significant digits as a whole number.
 BigWhole wholeOf(const Significant& number) {
   BigWhole whole(0);
-  for (size_t at = 0; at < number.count; at += 19) {  // 10^19 < 2^64
-    uint64_t chunk = 0, scale = 1;
-    for (size_t i = at; i < number.count && i < at + 19; ++i) {
-      chunk = chunk * 10 + static_cast<uint64_t>(number.digits[i] - '0');
-      scale *= 10;
-    }
+  for (size_t at = 0; at < number.count; at += 19) {
+    const size_t count = std::min<size_t>(19, number.count - at);
+    uint64_t scale = 1;
+    for (size_t i = 0; i < count; ++i) scale *= 10;
     whole.multiply(scale);
-    whole.add(chunk);
+    whole.add(wholeOfDigits(number, at, count));
   }
   return whole;
 }
@@ -131,10 +139,7 @@ std::optional<Floating> exactByOneOperation(const Significant& number) {
   constexpr uint64_t kExactWholes = uint64_t{1} << std::numeric_limits<Floating>::digits;
   const int64_t power = number.power - static_cast<int64_t>(number.count);
   if (number.count > 19 || power > kExactPowers || power < -kExactPowers) return std::nullopt;
-  uint64_t whole = 0;
-  for (size_t i = 0; i < number.count; ++i) {
-    whole = whole * 10 + static_cast<uint64_t>(number.digits[i] - '0');
-  }
+  const uint64_t whole = wholeOfDigits(number, 0, number.count);
   if (whole > kExactWholes) return std::nullopt;
   Floating ten = 1;
   for (int64_t i = power < 0 ? -power : power; i > 0; --i) ten *= 10;  // exact all the way
@@ -151,17 +156,13 @@ Floating nearest(std::string_view decimal) {
   using Bits = typename Layout<Floating>::Bits;
   const Significant number = significantOf(decimal);
   if (number.count == 0) return 0;
+  if (const std::optional<Floating> read = exactByOneOperation<Floating>(number)) return *read;
+
   const ExactDecimal exact(wholeOf(number), number.power - static_cast<int64_t>(number.count));
   constexpr Bits kInfinity = std::bit_cast<Bits>(std::numeric_limits<Floating>::infinity());
-
-  if (const std::optional<Floating> exact = exactByOneOperation<Floating>(number)) return *exact;
-
   // The first 19 digits times the power of ten: a few roundings away from the number.
-  uint64_t leading = 0;
-  size_t used = 0;
-  for (; used < number.count && used < 19; ++used) {
-    leading = leading * 10 + static_cast<uint64_t>(number.digits[used] - '0');
-  }
+  const size_t used = std::min<size_t>(19, number.count);
+  const uint64_t leading = wholeOfDigits(number, 0, used);
   const long double guess =
       timesPowerOfTen(static_cast<long double>(leading), number.power - static_cast<int64_t>(used));
   Bits low = 0, high = 0;  // roundsToOrAbove(low), not roundsToOrAbove(high)
