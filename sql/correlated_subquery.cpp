@@ -81,14 +81,14 @@ const std::vector<jet::Value>* Subquery::keptColumn() {
   return &*column_;
 }
 
-jet::Value Subquery::compareRows(const jet::Value& x, const std::string& op,
+jet::Value Subquery::compareRows(const jet::Value& x, Comparison comparison,
                                  Quantifier quantifier) {
   // ANY: True once one comparison is; ALL: False once one is not. Past every value without
   // deciding, a comparison with Null leaves it unknown; none at all decides for ALL.
   const Truth decides = quantifier == Quantifier::Any ? Truth::True : Truth::False;
   bool unknown = false;
   auto consider = [&](const jet::Value& y) {
-    const Truth truth = comparedTruth(x, op, y);
+    const Truth truth = comparedTruth(x, comparison, y);
     if (truth == Truth::Unknown) unknown = true;
     return truth == decides;
   };
@@ -106,12 +106,13 @@ jet::Value Subquery::compareRows(const jet::Value& x, const std::string& op,
   return truthValue(quantifier == Quantifier::Any ? Truth::False : Truth::True);
 }
 
-jet::Value Subquery::compare(const jet::Value& x, const std::string& op, Quantifier quantifier,
+jet::Value Subquery::compare(const jet::Value& x, Comparison comparison, Quantifier quantifier,
                              const jet::RowCursor& enclosing) {
   RowValues key = correlation_->bindRow(enclosing);
   key.push_back(x);
-  return remembered(std::move(key),
-                    [this, &x, &op, quantifier] { return compareRows(x, op, quantifier); });
+  return remembered(std::move(key), [this, &x, comparison, quantifier] {
+    return compareRows(x, comparison, quantifier);
+  });
 }
 
 }  // namespace sql

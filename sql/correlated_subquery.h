@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sql/condition.h"
 #include "sql/operators.h"
 
 namespace sql {
@@ -53,9 +54,9 @@ class Subquery {
   // The subquery's one value; Null when it gives no row. Fails with sql::Error when it gives
   // more than one: "At most one record can be returned by this subquery."
   jet::Value value(const jet::RowCursor& enclosing);
-  // x op ANY/ALL (the subquery's values); IN is = ANY. op: = <> < <= > >=. Null when no value
-  // decides it and a comparison was with Null (or x is Null and there are values to compare).
-  jet::Value compare(const jet::Value& x, const std::string& op, Quantifier quantifier,
+  // x compared with ANY/ALL of the subquery's values; IN is = ANY. Null when no value decides
+  // it and a comparison was with Null (or x is Null and there are values to compare).
+  jet::Value compare(const jet::Value& x, Comparison comparison, Quantifier quantifier,
                      const jet::RowCursor& enclosing);
 
   // Results kept at most, and values of an uncorrelated subquery's column kept at most
@@ -73,7 +74,7 @@ class Subquery {
   jet::Value remembered(RowValues key, const std::function<jet::Value()>& work);
   // The first column of every row, when an uncorrelated subquery's fit in memory.
   const std::vector<jet::Value>* keptColumn();
-  jet::Value compareRows(const jet::Value& x, const std::string& op, Quantifier quantifier);
+  jet::Value compareRows(const jet::Value& x, Comparison comparison, Quantifier quantifier);
 
   std::function<Cursor()> open_;
   std::shared_ptr<Correlation> correlation_;

@@ -164,8 +164,8 @@ jet::Value truthValue(Truth truth) {
   return truth == Truth::True;
 }
 
-Truth comparedTruth(const jet::Value& x, std::string_view op, const jet::Value& y) {
-  return truthOfComparison(compareValues(x, y), op);
+Truth comparedTruth(const jet::Value& x, Comparison comparison, const jet::Value& y) {
+  return truthOfComparison(compareValues(x, y), comparison);
 }
 
 Truth truthOf(const jet::Value& value) {

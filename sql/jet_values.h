@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "values/value.h"
+#include "sql/condition.h"
 
 namespace sql {
 
@@ -19,7 +20,7 @@ jet::Value truthValue(Truth truth);
 // Null is unknown; numbers are true unless 0; text must read as a number.
 Truth truthOf(const jet::Value& value);
 // x op y for op one of = <> < <= > >=, by compareValues: Unknown when either side is Null.
-Truth comparedTruth(const jet::Value& x, std::string_view op, const jet::Value& y);
+Truth comparedTruth(const jet::Value& x, Comparison comparison, const jet::Value& y);
 
 // op: + - * / \ MOD ^ &. Fails with sql::Error(TypeMismatch) for values the operator does
 // not take, Overflow for a result beyond its type.

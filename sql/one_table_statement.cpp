@@ -9,6 +9,7 @@
 #include "sql/aggregate.h"
 #include "sql/aggregate_functions.h"
 #include "sql/compare.h"
+#include "sql/condition.h"
 #include "sql/error.h"
 
 namespace sql {
@@ -27,11 +28,7 @@ std::optional<AggregateFunction> aggregateFunction(const Expr& expr) {
 }
 
 bool isComparison(const Expr& expr) {
-  if (expr.kind != Expr::Kind::Binary) return false;
-  for (std::string_view op : {"=", "<>", "<", "<=", ">", ">="}) {
-    if (expr.op == op) return true;
-  }
-  return false;
+  return expr.kind == Expr::Kind::Binary && comparisonNamed(expr.op).has_value();
 }
 
 // A column of this table or of the one it is qualified with (t.column, not a!b).

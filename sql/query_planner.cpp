@@ -620,19 +620,18 @@ class Planner {
               },
               jet::DataType::Boolean};
     }
-    for (std::string_view comparison : {"=", "<>", "<", "<=", ">", ">="}) {
-      if (op != comparison) continue;
+    if (const std::optional<Comparison> comparison = comparisonNamed(op)) {
       if (expr.args[0]->number || expr.args[1]->number) {
-        return {[a = a.fn, b = b.fn, op, x = expr.args[0], y = expr.args[1]](
-                    const jet::RowCursor& row) {
+        return {[a = a.fn, b = b.fn, comparison = *comparison, x = expr.args[0],
+                 y = expr.args[1]](const jet::RowCursor& row) {
                   const auto order = compareWithWritten(a(row), x->number ? &*x->number : nullptr,
                                                         b(row), y->number ? &*y->number : nullptr);
-                  return truthValue(truthOfComparison(order, op));
+                  return truthValue(truthOfComparison(order, comparison));
                 },
                 jet::DataType::Boolean};
       }
-      return {[a = a.fn, b = b.fn, op](const jet::RowCursor& row) {
-                return truthValue(comparedTruth(a(row), op, b(row)));
+      return {[a = a.fn, b = b.fn, comparison = *comparison](const jet::RowCursor& row) {
+                return truthValue(comparedTruth(a(row), comparison, b(row)));
               },
               jet::DataType::Boolean};
     }
@@ -694,7 +693,7 @@ class Planner {
     if (expr.subquery) {
       auto rows = subquery(expr, scope, grouping).first;
       return {[v = v.fn, rows, negated](const jet::RowCursor& row) {
-                const Truth found = truthOf(rows->compare(v(row), "=", Quantifier::Any, row));
+                const Truth found = truthOf(rows->compare(v(row), Comparison::Equal, Quantifier::Any, row));
                 if (!negated || found == Truth::Unknown) return truthValue(found);
                 return truthValue(found == Truth::True ? Truth::False : Truth::True);
               },
