@@ -2,22 +2,22 @@
 
 namespace sql {
 
-namespace {
-
-void addConjuncts(const ExprPtr& expr, std::vector<ExprPtr>& out) {
-  if (expr->kind == Expr::Kind::Binary && expr->op == "AND") {
-    addConjuncts(expr->args[0], out);
-    addConjuncts(expr->args[1], out);
-  } else {
-    out.push_back(expr);
-  }
-}
-
-}  // namespace
-
 std::vector<ExprPtr> conjunctsOf(const ExprPtr& condition) {
+  // Walked with a list of its own rather than by recursion: a chain of ANDs is as deep as it
+  // is long, and a long one would exhaust the stack.
   std::vector<ExprPtr> terms;
-  if (condition) addConjuncts(condition, terms);
+  std::vector<ExprPtr> pending;
+  if (condition) pending.push_back(condition);
+  while (!pending.empty()) {
+    ExprPtr expr = std::move(pending.back());
+    pending.pop_back();
+    if (expr->kind == Expr::Kind::Binary && expr->op == "AND") {
+      pending.push_back(expr->args[1]);  // taken after the left side: terms stay in order
+      pending.push_back(expr->args[0]);
+    } else {
+      terms.push_back(std::move(expr));
+    }
+  }
   return terms;
 }
 

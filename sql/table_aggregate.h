@@ -23,9 +23,9 @@ struct ColumnAggregate {
 std::vector<jet::Column> tableAggregateColumns(const jet::Table& table,
                                                const std::vector<ColumnAggregate>& aggregates);
 
-// One row, worked out in full by its first next(), which then lets go of the table. The scan decodes the fields marked in
-// `read` (those of the aggregates and of the condition); the condition (empty: none) sees
-// value i of a row as field i.
+// One row, worked out in full by its first next(), which then lets go of the table. The scan
+// decodes the fields marked in `read` (those of the aggregates and of the condition); the
+// condition (empty: none) sees value i of a row as field i.
 Cursor aggregateTable(std::shared_ptr<const jet::Table> table, const std::vector<bool>& read,
                       const std::vector<ColumnAggregate>& aggregates, Computation condition);
 
